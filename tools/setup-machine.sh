@@ -11,7 +11,8 @@ as_root() {
 }
 
 packages=(cmake ninja-build make googletest g++ g++-mingw-w64-i686-posix
-          wine wine64 wine32:i386 fonts-liberation)
+          wine wine64 wine32:i386 fonts-liberation
+          libfreetype-dev pkg-config)
 
 missing=()
 for p in "${packages[@]}"; do
