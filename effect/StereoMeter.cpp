@@ -1,0 +1,315 @@
+#include "StereoMeter.h"
+
+#include "FloatStore.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr float kHoldSeconds = 1.67f;
+constexpr double kSilenceFloor = 1e-4;
+constexpr double kOverLevel = 0.9999;
+constexpr double kCrestFloor = 1e-10;
+
+float coefficient(double exponent)
+{
+    return static_cast<float>(std::exp(exponent));
+}
+
+float gainOf(float coef)
+{
+    return static_cast<float>(1.0 - static_cast<double>(coef));
+}
+
+// The largest value of a block and how many samples repeat it in unbroken runs right after the
+// sample that raised it; a new maximum does not reset the count.
+struct BlockRun {
+    float maximum = 0.0f;
+    int32_t repeats = 0;
+    bool inRun = false;
+
+    void add(float a)
+    {
+        if (a == maximum && inRun) {
+            ++repeats;
+        } else if (a > maximum) {
+            maximum = a;
+            inRun = true;
+        } else {
+            inRun = false;
+        }
+    }
+};
+
+// An equal sample does not restart the hold; the first release falls on the
+// (holdSamples + 2)-th sample after the raise. The counter stops at the largest int32.
+void holdPeak(float a, float& peak, int32_t& count, int32_t holdSamples, double release)
+{
+    if (a > peak) {
+        peak = a;
+        count = 0;
+        return;
+    }
+    const int32_t before = count;
+    if (before < INT32_MAX)
+        count = before + 1;
+    if (before > holdSamples)
+        peak = storeNormal(static_cast<double>(peak) * release);
+}
+
+float limitUnit(double x)
+{
+    return static_cast<float>(x < -1.0 ? -1.0 : x > 1.0 ? 1.0 : x);
+}
+
+// One non-finite sample would otherwise leave the mean squares, the correlation and the crests
+// broken for good (a reset does not clear them), so it is measured as silence.
+float measurable(float sample)
+{
+    return std::fabs(sample) <= FLT_MAX ? sample : 0.0f;
+}
+
+void riseOrFall(float& crest, double c, const StereoMeter& m)
+{
+    if (crest < c)
+        crest = storeNormal(m.crestRiseCoef * static_cast<double>(crest) + m.crestRiseGain * c);
+    else
+        crest = storeNormal(m.crestFallCoef * static_cast<double>(crest) + m.crestFallGain * c);
+}
+
+void updateCrest(float& crest, float meanSquare, float samplePeak, float blockPeak,
+                 const StereoMeter& m)
+{
+    const double peak = samplePeak;
+    if (meanSquare > kCrestFloor && meanSquare < peak * peak) {
+        const float root = static_cast<float>(std::sqrt(static_cast<double>(meanSquare)));
+        const float c = static_cast<float>(peak / root);
+        riseOrFall(crest, c, m);
+    } else if (blockPeak == 0.0f) {
+        crest = storeNormal(static_cast<double>(crest) * m.crestRiseCoef);
+    }
+}
+
+// The slow pair while the mean square stays above half of the smoothed value; a positive mean
+// square over 0 counts as above, 0 over 0 takes the fast pair.
+float smooth(float smoothed, float meanSquare, const StereoMeter& m)
+{
+    const double ratio = static_cast<double>(meanSquare) / smoothed;
+    const bool slow = ratio > 0.5;
+    const double coef = slow ? m.smoothSlowCoef : m.smoothFastCoef;
+    const double gain = slow ? m.smoothSlowGain : m.smoothFastGain;
+    return storeNormal(gain * meanSquare + coef * smoothed);
+}
+
+} // namespace
+
+void StereoMeter::init()
+{
+    parameterCount = 2;
+    recompute = 2;
+    sampleRate = 44100;
+    samplePeakL = samplePeakR = 0.0f;
+    meanSquareL = meanSquareR = 0.0f;
+    smoothMeanSquareL = smoothMeanSquareR = 0.0f;
+    maxL = maxR = 0.0f;
+    crestL = crestR = crestStereo = 0.0f;
+    correlation = 0.0f;
+    holdCountL = holdCountR = 0;
+    blockLength = 0;
+    monoFlag = 0.0f;
+    resetFlag = 0.0f;
+}
+
+void StereoMeter::computeCoefficients()
+{
+    const double sr = sampleRate;
+    const double n = blockLength;
+    holdSamples = static_cast<int32_t>(sr * kHoldSeconds * 0.7);
+    peakRelease = coefficient(-2.2 / (0.01 * sr));
+    meanSquareCoef = coefficient(-2.2 / (0.5 * sr));
+    correlationCoef = coefficient(-2.2 / sr);
+    smoothSlowCoef = coefficient(-2.2 * n / (0.5 * sr));
+    smoothFastCoef = coefficient(-2.2 * n / (0.3 * sr));
+    crestRiseCoef = smoothFastCoef;
+    crestFallCoef = coefficient(-2.2 * n / (static_cast<double>(kHoldSeconds) * sr));
+    meanSquareGain = gainOf(meanSquareCoef);
+    correlationGain = gainOf(correlationCoef);
+    smoothSlowGain = gainOf(smoothSlowCoef);
+    smoothFastGain = gainOf(smoothFastCoef);
+    crestRiseGain = gainOf(crestRiseCoef);
+    crestFallGain = gainOf(crestFallCoef);
+}
+
+void StereoMeter::startBlock(int frames)
+{
+    if (recompute == 0 && frames == blockLength)
+        return;
+    if (resetFlag != 0.0f) {
+        resetFlag = 0.0f;
+        maxL = 0.0f;
+        maxR = 0.0f;
+    }
+    blockLength = frames;
+    computeCoefficients();
+    recompute = 0;
+}
+
+void StereoMeter::measureBlock(float* left, float* right, StereoMeterReadings* out, int frames)
+{
+    startBlock(frames);
+
+    // The per-sample state lives in locals for the loop; the buffers may alias any float.
+    BlockRun runL, runR;
+    float peakL = samplePeakL, peakR = samplePeakR;
+    int32_t countL = holdCountL, countR = holdCountR;
+    float highL = maxL, highR = maxR;
+    float squareL = meanSquareL, squareR = meanSquareR;
+    float corr = correlation;
+    const int32_t hold = holdSamples;
+    const double release = peakRelease;
+    const double squareCoef = meanSquareCoef, squareGain = meanSquareGain;
+    const double corrCoef = correlationCoef, corrGain = correlationGain;
+
+    for (int k = 0; k < frames; ++k) {
+        const float inL = left[k], inR = right[k];
+        const float sL = measurable(inL), sR = measurable(inR);
+        const float a = std::fabs(sL), b = std::fabs(sR);
+        runL.add(a);
+        runR.add(b);
+        holdPeak(a, peakL, countL, hold, release);
+        holdPeak(b, peakR, countR, hold, release);
+        if (a > highL)
+            highL = a;
+        if (b > highR)
+            highR = b;
+        squareL = storeNormal(squareGain * static_cast<double>(sL * sL) + squareCoef * squareL);
+        squareR = storeNormal(squareGain * static_cast<double>(sR * sR) + squareCoef * squareR);
+        const double u = limitUnit(100.0 * sL), v = limitUnit(100.0 * sR);
+        corr = storeNormalSigned(corrGain * (u * v) + corrCoef * corr);
+        // After measuring: the meter always sees the samples as they arrived.
+        if (monoFlag != 0.0f) {
+            const float mono = static_cast<float>((static_cast<double>(inL) + inR) * 0.5);
+            left[k] = mono;
+            right[k] = mono;
+        }
+    }
+
+    samplePeakL = peakL;
+    samplePeakR = peakR;
+    holdCountL = countL;
+    holdCountR = countR;
+    maxL = highL;
+    maxR = highR;
+    meanSquareL = squareL;
+    meanSquareR = squareR;
+    correlation = corr;
+
+    const float blockPeakL = runL.maximum < kSilenceFloor ? 0.0f : runL.maximum;
+    const float blockPeakR = runR.maximum < kSilenceFloor ? 0.0f : runR.maximum;
+    // Exactly two repeats at the top count as a clipped run ("over"), not two or more.
+    if (maxL > kOverLevel && runL.repeats == 2)
+        maxL = 1.0f;
+    if (maxR > kOverLevel && runR.repeats == 2)
+        maxR = 1.0f;
+    smoothMeanSquares();
+    if (!out)
+        return;
+    updateCrests(blockPeakL, blockPeakR);
+    fillReadings(*out, blockPeakL, blockPeakR);
+}
+
+void StereoMeter::smoothMeanSquares()
+{
+    smoothMeanSquareL = smooth(smoothMeanSquareL, meanSquareL, *this);
+    smoothMeanSquareR = smooth(smoothMeanSquareR, meanSquareR, *this);
+}
+
+void StereoMeter::updateCrests(float blockPeakL, float blockPeakR)
+{
+    updateCrest(crestL, meanSquareL, samplePeakL, blockPeakL, *this);
+    updateCrest(crestR, meanSquareR, samplePeakR, blockPeakR, *this);
+
+    const double peakL = samplePeakL, peakR = samplePeakR;
+    const double sum = static_cast<double>(meanSquareL) + meanSquareR;
+    if (sum > kCrestFloor && meanSquareL < peakL * peakL && meanSquareR < peakR * peakR) {
+        const double c = std::fmax(peakL, peakR) / std::sqrt(sum / 2.0);
+        riseOrFall(crestStereo, c, *this);
+    } else if (blockPeakL == 0.0f && blockPeakR == 0.0f) {
+        crestStereo = storeNormal(static_cast<double>(crestStereo) * crestRiseCoef);
+    }
+}
+
+void StereoMeter::fillReadings(StereoMeterReadings& out, float blockPeakL, float blockPeakR) const
+{
+    const float rootL = static_cast<float>(std::sqrt(static_cast<double>(smoothMeanSquareL)));
+    const float rootR = static_cast<float>(std::sqrt(static_cast<double>(smoothMeanSquareR)));
+    out.blockPeakL = blockPeakL;
+    out.blockPeakR = blockPeakR;
+    out.rmsL = static_cast<float>(rootL * 1.4142);
+    out.rmsR = static_cast<float>(rootR * 1.4142);
+    out.maxL = maxL;
+    out.maxR = maxR;
+    out.crestL = static_cast<float>(crestL * 0.7071);
+    out.samplePeakL = samplePeakL;
+    out.crestR = static_cast<float>(crestR * 0.7071);
+    out.samplePeakR = samplePeakR;
+    out.crestStereo = static_cast<float>(crestStereo * 0.7071);
+    out.samplePeakMax = samplePeakL > samplePeakR ? samplePeakL : samplePeakR;
+    out.signalPresentL = blockPeakL != 0.0f ? 1.0f : 0.0f;
+    out.signalPresentR = blockPeakR != 0.0f ? 1.0f : 0.0f;
+    out.correlation = correlation;
+}
+
+StereoMeter* stereoMeterCreate()
+{
+    StereoMeter* meter = new StereoMeter();
+    meter->init();
+    return meter;
+}
+
+StereoMeter* stereoMeterReset(StereoMeter* meter)
+{
+    if (!meter)
+        return nullptr;
+    meter->samplePeakL = meter->samplePeakR = 0.0f;
+    meter->meanSquareL = meter->meanSquareR = 0.0f;
+    meter->maxL = meter->maxR = 0.0f;
+    meter->crestL = meter->crestR = meter->crestStereo = 0.0f;
+    meter->holdCountL = meter->holdCountR = 0;
+    meter->recompute = 2;
+    return meter;
+}
+
+int stereoMeterSetParameter(StereoMeter* meter, int index, float value)
+{
+    if (!meter || index < 0 || index >= meter->parameterCount)
+        return 0;
+    if (index == 0)
+        meter->monoFlag = value;
+    else if (index == 1)
+        meter->resetFlag = value;
+    meter->recompute = 1;
+    return 0;
+}
+
+int stereoMeterProcess(StereoMeter* meter, int sampleRate, float** channels, int frames,
+                       StereoMeterReadings** out)
+{
+    if (!meter || !channels)
+        return 0;
+    // A missing channel cannot be measured or rewritten; such a call is refused whole.
+    if (!channels[0] || !channels[1])
+        return 0;
+    if (sampleRate != meter->sampleRate) {
+        meter->sampleRate = sampleRate;
+        meter->recompute = 2;
+    }
+    meter->measureBlock(channels[0], channels[1], out ? *out : nullptr, frames);
+    return 1;
+}
+
+void stereoMeterDestroy(StereoMeter* meter)
+{
+    delete meter;
+}
