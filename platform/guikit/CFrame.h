@@ -1,0 +1,90 @@
+// The frame: the top container of an editor, with its own child window of the system window
+// (or none, for drawing off screen), a back buffer, focus and modal views, and the way back to
+// the editor.
+#pragma once
+
+#include "CView.h"
+
+#include <windows.h>
+
+class COffscreenContext;
+class PluginGUIEditor;
+
+class CFrame : public CViewContainer {
+public:
+    // With a system window the frame opens its own child window in it (initFrame).
+    CFrame(const CRect& size, void* systemWindow, PluginGUIEditor* editor);
+    ~CFrame() override;
+
+    // The window layer: creates the frame window in systemWindow; false for a null one.
+    bool initFrame(void* systemWindow);
+
+    // Redraws the whole frame into context.
+    void draw(CDrawContext* context) override;
+    // Redraws view's rectangle, or the whole frame without a view, now, on the frame's window.
+    void draw(CView* view = nullptr);
+    // Redraws updateRect into context, through the back buffer.
+    void drawRect(CDrawContext* context, const CRect& updateRect) override;
+    // While a modal view is shown only clicks inside it count; they go to it.
+    void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+    bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;
+    // To the modal view, else to the focus view; -1 when none handles the key.
+    long onKeyDown(VstKeyCode& keyCode) override;
+    long onKeyUp(VstKeyCode& keyCode) override;
+    bool isTypeOf(const char* name) const override;
+    void removeView(CView* view, bool withForget = true) override;
+    void removeAll(bool withForget = true) override;
+
+    // The frame's own dirty flag asks for a redraw of the whole frame at the next idle.
+    void setDirty(bool dirty = true) override { CView::setDirty(dirty); }
+    bool isDirty() const override { return CView::isDirty(); }
+
+    // Redraws what changed: the rectangles made invalid, and the rectangle of each dirty view
+    // with everything beneath and above it; each view is drawn at most once per idle.
+    void idle();
+    // Toward the editor.
+    void doIdleStuff();
+    void beginEdit(long tag);
+    void endEdit(long tag);
+    PluginGUIEditor* getEditor() const { return editor; }
+
+    // The knob mode set on the editor base (kCircularMode, kLinearMode).
+    long getKnobMode() const;
+
+    // The old focus view loses focus, the new one takes it.
+    void setFocusView(CView* view);
+    CView* getFocusView() const { return focusView; }
+    // Refused (false) while a modal view is shown; the accepted view is added to the frame, which
+    // takes over the caller's reference. Null takes the modal view out without forgetting it.
+    bool setModalView(CView* view);
+    CView* getModalView() const { return modalView; }
+
+    // rect is redrawn at the next idle.
+    void invalidRect(const CRect& rect);
+
+    COffscreenContext* getBackBuffer() const { return backBuffer; }
+    HWND getWindowHandle() const { return windowHandle; }
+    void* getSystemWindow() const { return systemWindow; }
+    void setSystemWindow(void* window) { systemWindow = window; }
+    void setOpenFlag(bool open) { openFlag = open; }
+    bool isOpen() const { return openFlag; }
+    void setDropActive(bool active) { dropActive = active; }
+    bool isDropActive() const { return dropActive; }
+
+private:
+    void releaseKitResources();
+    void redrawArea(const CRect& area);
+    void copyToWindow(const CRect& area);
+
+    PluginGUIEditor* editor;
+    void* systemWindow = nullptr;
+    HWND windowHandle = nullptr;
+    bool openFlag = false;
+    bool dropActive = false;
+    HMODULE alphaBlendLibrary = nullptr;
+    COffscreenContext* backBuffer = nullptr;
+    CView* focusView = nullptr;
+    CView* modalView = nullptr;
+    std::vector<CRect> invalidRects;
+    unsigned long pass = 0;
+};
