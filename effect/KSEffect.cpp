@@ -55,9 +55,10 @@ KSEffect::KSEffect(int32_t hostKind, int32_t channelLayout, int32_t programCount
                                                             : 0;
     inputCount = channels;
     outputCount = channels;
-    // Left uninitialised: the first powerOn fills it, and readers answer 0.0 until then.
+    // The first powerOn fills it with the defaults and readers answer 0.0 until then; it starts
+    // zeroed only so that a copy made before that (a reference store) copies no stray bytes.
     valueTable.reset(new float[static_cast<size_t>(programCount + 1) *
-                               static_cast<size_t>(parameterCount)]);
+                               static_cast<size_t>(parameterCount)]());
 }
 
 KSEffect::~KSEffect()
