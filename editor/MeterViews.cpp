@@ -1,0 +1,389 @@
+#include "MeterViews.h"
+
+#include <cstring>
+
+namespace {
+
+// Truncation toward zero; NaN and values outside the int32 range give INT32_MIN, as the x86
+// conversion does, which the views' edge tests then treat as an empty bar.
+int32_t truncate(double x)
+{
+    if (!(x > -2147483649.0 && x < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<int32_t>(x);
+}
+
+// The shown value falls by at most decay per draw and rises at once.
+float nextShownValue(float shown, float value, float decay)
+{
+    const float fallen = shown - decay;
+    return value > fallen ? value : fallen;
+}
+
+CRect normalized(CRect rect)
+{
+    return rect.normalize();
+}
+
+CRect offscreenArea(const CRect& size)
+{
+    return normalized(CRect(0, 0, size.right - size.left, size.bottom - size.top));
+}
+
+// An allocation failure propagates to the caller as everywhere else.
+COffscreenContext* makeOffscreen(CFrame* frame, const CRect& size)
+{
+    return new COffscreenContext(frame, size.right - size.left, size.bottom - size.top, kBlackCColor);
+}
+
+// The drawing target of one draw. Off screen, the context is cleared to the black it was made
+// with first, so nothing of an earlier draw remains.
+CDrawContext* beginTarget(CDrawContext* context, bool useOffscreen,
+                          std::unique_ptr<COffscreenContext>& offscreen, CFrame* frame,
+                          const CRect& size, CRect& drawRect)
+{
+    if (!useOffscreen)
+        return context;
+    if (!offscreen) {
+        offscreen.reset(makeOffscreen(frame, size));
+        drawRect = offscreenArea(size);
+    }
+    offscreen->setFillColor(kBlackCColor);
+    offscreen->fillRect(offscreenArea(size));
+    return offscreen.get();
+}
+
+// Only a picture drawn off screen is copied; a view switched to straight drawing since its last
+// attach draws straight and leaves the old buffer alone.
+void endTarget(CDrawContext* context, CDrawContext* target,
+               const std::unique_ptr<COffscreenContext>& offscreen, const CRect& size)
+{
+    if (offscreen && target == offscreen.get())
+        offscreen->copyFrom(context, size, CPoint(0, 0));
+}
+
+void reattach(bool useOffscreen, std::unique_ptr<COffscreenContext>& offscreen, CFrame* frame,
+              const CRect& size, CRect& drawRect)
+{
+    offscreen.reset();
+    if (useOffscreen) {
+        offscreen.reset(makeOffscreen(frame, size));
+        drawRect = offscreenArea(size);
+    } else {
+        drawRect = normalized(size);
+    }
+}
+
+// Steps of the shown value counted down from the maximum (vertical views).
+int32_t stepsFromTop(float max, float shown, int32_t range)
+{
+    return truncate((static_cast<double>(max) - shown) * range + 0.5);
+}
+
+int32_t stepsFromLeft(float shown, int32_t range)
+{
+    return truncate(static_cast<double>(range) * shown + 0.5);
+}
+
+int32_t pixelOfStep(int32_t step, int32_t range, long pixels)
+{
+    return truncate(static_cast<double>(step) / range * pixels);
+}
+
+uint8_t lowByte(double product)
+{
+    return static_cast<uint8_t>(truncate(product) & 0xFF);
+}
+
+void rememberBitmap(CBitmap* bitmap)
+{
+    if (bitmap != nullptr)
+        bitmap->remember();
+}
+
+void forgetBitmap(CBitmap* bitmap)
+{
+    if (bitmap != nullptr)
+        bitmap->forget();
+}
+
+} // namespace
+
+// CLevelMeter
+
+CLevelMeter::CLevelMeter(const CRect& size, CBitmap* bitmap, int32_t range, int32_t style)
+    : CControl(size, nullptr, 0, nullptr), bitmap(bitmap), range(range), style(style),
+      drawRect(normalized(size))
+{
+    rememberBitmap(bitmap);
+}
+
+CLevelMeter::~CLevelMeter()
+{
+    forgetBitmap(bitmap);
+}
+
+void CLevelMeter::setDecay(float value)
+{
+    decay = value;
+}
+
+void CLevelMeter::setOffscreen(bool use)
+{
+    useOffscreen = use;
+}
+
+void CLevelMeter::setDirty(bool dirty)
+{
+    CView::setDirty(dirty);
+}
+
+bool CLevelMeter::attached(CView* parent)
+{
+    CControl::attached(parent);
+    reattach(useOffscreen, offscreen, getFrame(), size, drawRect);
+    return true;
+}
+
+bool CLevelMeter::removed(CView* parent)
+{
+    offscreen.reset();
+    CControl::removed(parent);
+    return true;
+}
+
+bool CLevelMeter::isTypeOf(const char* name) const
+{
+    return std::strcmp(name, "CLevelMeter") == 0 || CControl::isTypeOf(name);
+}
+
+void CLevelMeter::draw(CDrawContext* context)
+{
+    if (bitmap == nullptr)
+        return;
+    bounceValue();
+    oldValue = nextShownValue(oldValue, value, decay);
+    CDrawContext* target = beginTarget(context, useOffscreen, offscreen, getFrame(), size, drawRect);
+    CPoint source(0, 0);
+    if (style & kHorizontal) {
+        const int32_t x = pixelOfStep(stepsFromLeft(oldValue, range), range, bitmap->getWidth());
+        drawRect.right = x + (target == context ? size.left : 0);
+    } else {
+        const int32_t y = pixelOfStep(stepsFromTop(getMax(), oldValue, range), range, bitmap->getHeight());
+        drawRect.top = y + (target == context ? size.top : 0);
+        source.v = y;
+    }
+    // The kit draws only the part of a source region that lies inside the bitmap.
+    bitmap->drawTransparent(target, drawRect, source);
+    endTarget(context, target, offscreen, size);
+    setDirty(false);
+}
+
+// CLineMeter
+
+CLineMeter::CLineMeter(const CRect& size, CBitmap* bitmap, int32_t range, int32_t thickness,
+                       int32_t style)
+    : CControl(size, nullptr, 0, nullptr), bitmap(bitmap), range(range), thickness(thickness),
+      style(style), drawRect(normalized(size))
+{
+    rememberBitmap(bitmap);
+}
+
+CLineMeter::~CLineMeter()
+{
+    forgetBitmap(bitmap);
+}
+
+void CLineMeter::setDecay(float value)
+{
+    decay = value;
+}
+
+void CLineMeter::setOffscreen(bool use)
+{
+    useOffscreen = use;
+}
+
+void CLineMeter::setDirty(bool dirty)
+{
+    CView::setDirty(dirty);
+}
+
+bool CLineMeter::attached(CView* parent)
+{
+    CControl::attached(parent);
+    reattach(useOffscreen, offscreen, getFrame(), size, drawRect);
+    return true;
+}
+
+bool CLineMeter::removed(CView* parent)
+{
+    offscreen.reset();
+    CControl::removed(parent);
+    return true;
+}
+
+bool CLineMeter::isTypeOf(const char* name) const
+{
+    return std::strcmp(name, "CLineMeter") == 0 || CControl::isTypeOf(name);
+}
+
+void CLineMeter::draw(CDrawContext* context)
+{
+    if (bitmap == nullptr)
+        return;
+    bounceValue();
+    oldValue = nextShownValue(oldValue, value, decay);
+    CDrawContext* target = beginTarget(context, useOffscreen, offscreen, getFrame(), size, drawRect);
+    CPoint source(0, 0);
+    if (style & kHorizontal) {
+        // W - 1, so that the maximum puts the marker on the last column.
+        const int32_t x = pixelOfStep(stepsFromLeft(oldValue, range), range, bitmap->getWidth() - 1);
+        drawRect.left = x + (target == context ? size.left : 0);
+        drawRect.right = drawRect.left + thickness;
+        source.h = x;
+    } else {
+        // The full height: at the lowest value the marker lies just below the view, and the kit
+        // draws nothing of a source region below the bitmap.
+        const int32_t y = pixelOfStep(stepsFromTop(getMax(), oldValue, range), range, bitmap->getHeight());
+        drawRect.top = y + (target == context ? size.top : 0);
+        drawRect.bottom = drawRect.top + thickness;
+        source.v = y;
+    }
+    bitmap->drawTransparent(target, drawRect, source);
+    endTarget(context, target, offscreen, size);
+    setDirty(false);
+}
+
+// CDynamicRangeMeter
+
+CDynamicRangeMeter::CDynamicRangeMeter(const CRect& size, CBitmap* bitmapHigh, CBitmap* bitmapMid,
+                                       CBitmap* bitmapLow, int32_t range, int32_t style)
+    : CControl(size, nullptr, 0, nullptr), bitmapHigh(bitmapHigh), bitmapMid(bitmapMid),
+      bitmapLow(bitmapLow), range(range), style(style), drawRect(normalized(size))
+{
+    rememberBitmap(bitmapHigh);
+    rememberBitmap(bitmapMid);
+    rememberBitmap(bitmapLow);
+}
+
+CDynamicRangeMeter::~CDynamicRangeMeter()
+{
+    forgetBitmap(bitmapHigh);
+    forgetBitmap(bitmapMid);
+    forgetBitmap(bitmapLow);
+}
+
+void CDynamicRangeMeter::setDecay(float value)
+{
+    decay = value;
+}
+
+void CDynamicRangeMeter::setLowerValue(float value)
+{
+    lowerValue = value;
+}
+
+void CDynamicRangeMeter::setDrValue(float value)
+{
+    drValue = value;
+}
+
+void CDynamicRangeMeter::setOffscreen(bool use)
+{
+    useOffscreen = use;
+}
+
+void CDynamicRangeMeter::setDirty(bool dirty)
+{
+    CView::setDirty(dirty);
+}
+
+bool CDynamicRangeMeter::attached(CView* parent)
+{
+    CControl::attached(parent);
+    reattach(useOffscreen, offscreen, getFrame(), size, drawRect);
+    return true;
+}
+
+bool CDynamicRangeMeter::removed(CView* parent)
+{
+    offscreen.reset();
+    CControl::removed(parent);
+    return true;
+}
+
+bool CDynamicRangeMeter::isTypeOf(const char* name) const
+{
+    return std::strcmp(name, "CDynamicRangeMeter") == 0 || CControl::isTypeOf(name);
+}
+
+void CDynamicRangeMeter::setColorBlend(float x)
+{
+    const double v = x;
+    if (v >= 0.0 && v <= 0.5) {
+        alphaLow = 0;
+        alphaHigh = lowByte((1.0 - 2.0 * v) * 255.0);
+        alphaMid = lowByte(2.0 * v * 255.0);
+    } else if (v > 0.5 && v <= 1.0) {
+        alphaHigh = 0;
+        alphaMid = lowByte((2.0 - 2.0 * v) * 255.0);
+        alphaLow = lowByte((2.0 * v - 1.0) * 255.0);
+    }
+}
+
+void CDynamicRangeMeter::blendFromDrValue()
+{
+    const double d = drValue;
+    double x;
+    if (d > 14.0)
+        x = 0.0;
+    else if (d > 11.0)
+        x = 0.5 - (d - 11.0) / 6.0;
+    else if (d > 8.0)
+        x = 1.0 - (d - 8.0) / 6.0;
+    else if (d <= 8.0)
+        x = 1.0;
+    else
+        return; // not a number: the alphas stay
+    setColorBlend(static_cast<float>(x));
+}
+
+void CDynamicRangeMeter::draw(CDrawContext* context)
+{
+    if (bitmapHigh == nullptr || bitmapMid == nullptr || bitmapLow == nullptr)
+        return;
+    bounceValue();
+    oldValue = nextShownValue(oldValue, value, decay);
+    blendFromDrValue();
+    CDrawContext* target = beginTarget(context, useOffscreen, offscreen, getFrame(), size, drawRect);
+    const bool straight = target == context;
+    CPoint source(0, 0);
+    if (style & kHorizontal) {
+        // Larger values lie nearer the left edge; the bar takes the same columns of the strips.
+        const long width = bitmapHigh->getWidth();
+        const int32_t left = pixelOfStep(stepsFromTop(getMax(), oldValue, range), range, width);
+        int32_t right = pixelOfStep(stepsFromTop(getMax(), lowerValue, range), range, width);
+        if (right < left)
+            right = left;
+        drawRect.left = left + (straight ? size.left : 0);
+        drawRect.right = right + (straight ? size.left : 0);
+        source.h = left;
+    } else {
+        const long height = bitmapHigh->getHeight();
+        const int32_t top = pixelOfStep(stepsFromTop(getMax(), oldValue, range), range, height);
+        int32_t bottom = pixelOfStep(stepsFromTop(getMax(), lowerValue, range), range, height);
+        if (bottom < top)
+            bottom = top;
+        drawRect.top = top + (straight ? size.top : 0);
+        drawRect.bottom = bottom + (straight ? size.top : 0);
+        source.v = top;
+    }
+    // A bottom below the view (a lower value under 0) asks for rows below the strips; the kit
+    // draws only rows inside them, so the bar is clipped at the view's bottom.
+    bitmapHigh->drawAlphaBlend(target, drawRect, source, alphaHigh);
+    bitmapMid->drawAlphaBlend(target, drawRect, source, alphaMid);
+    bitmapLow->drawAlphaBlend(target, drawRect, source, alphaLow);
+    endTarget(context, target, offscreen, size);
+    setDirty(false);
+}
