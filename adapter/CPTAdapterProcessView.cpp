@@ -1,0 +1,5 @@
+// The process's side of the editor hosting.
+#include "CPTAdapterProcess.h"
+
+// The editor's resize request; the view it resizes comes with the editor hosting.
+long CPTAdapterProcess::ResizeView(int32_t, int32_t) { return 0; }

@@ -1,0 +1,76 @@
+#pragma once
+
+// An effect that reaches every branch of the adapter's process: a Master Bypass control (unless
+// its options say otherwise), a continuous, a stepped and a switch parameter, host meters of
+// several kinds, clip indicators, a side-chain and a latency. It records what it was asked.
+
+#include "FittingText.h"
+#include "KSEffect.h"
+
+#include <vector>
+
+enum AdapterTestParameter : int32_t {
+    kTestGain = 0,   // continuous, "Gain\nGn", unit "dB"; default 0.25
+    kTestMode = 1,   // 5 steps, "Mode"; formats only its own current value; default 0.5
+    kTestLock = 2,   // 2 steps, "Lock", not automatable; default 1.0
+    kTestParameterCount = 3
+};
+
+// Defined beside the test effect: it makes an AdapterTestEffect.
+KSEffect* createEffect(int32_t hostKind, int32_t channelLayout);
+
+constexpr int32_t kTestMeterCount = 4;
+constexpr int32_t kTestClipCount = 2;
+
+struct AdapterTestEvent {
+    int32_t kind;
+    int32_t value;
+    bool operator==(const AdapterTestEvent& other) const
+    {
+        return kind == other.kind && value == other.value;
+    }
+};
+
+class AdapterTestEffect : public KSEffect {
+public:
+    AdapterTestEffect(int32_t hostKind, int32_t layout);
+    ~AdapterTestEffect() override;
+
+    // Options handed out by every test effect created from now on.
+    static int32_t nextOptions;
+    // The effects created, in order: the processing effect, then the format effect.
+    static std::vector<AdapterTestEffect*> created;
+
+    int32_t options;
+    int32_t latency = 0;
+    float meterValues[kTestMeterCount] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t meterKinds[kTestMeterCount] = {1, 3, 1, 0};
+    int32_t clipStates[kTestClipCount] = {0, 0};
+    std::vector<AdapterTestEvent> events;
+
+    // What the last processFrames received: inputsToRecord entries of the input list, or
+    // countInputs() (twice that with a side-chain) while it is -1.
+    int32_t inputsToRecord = -1;
+    int32_t processCalls = 0;
+    int32_t processedFrames = -1;
+    float** processedInputList = nullptr;
+    float** processedOutputList = nullptr;
+    float* processedInputs[16] = {};
+    float* processedOutputs[8] = {};
+
+    int32_t getOptionFlags() override { return options; }
+    int32_t getProcessingDelay() override { return latency; }
+    void onEffectEvent(int32_t kind, int32_t value) override;
+    int32_t getParameterFlags(int32_t index) override;
+    int32_t countParameterSteps(int32_t index) override;
+    float getParameterDefault(int32_t index) override;
+    float parameterValueFromText(int32_t index, const char* text) override;
+    void copyParameterName(int32_t index, char* buffer, int32_t max) override;
+    void copyParameterText(int32_t index, char* buffer, int32_t max) override;
+    bool formatParameterValue(int32_t index, char* buffer, int32_t max, float value) override;
+    void copyParameterUnit(int32_t index, char* buffer, int32_t max) override;
+    float getMeterValue(int32_t meter) override;
+    int32_t getMeterKind(int32_t meter) override;
+    int32_t getClipIndicatorState(int32_t indicator) override;
+    void processFrames(float** inputs, float** outputs, int32_t frames) override;
+};
