@@ -53,6 +53,8 @@ public:
     virtual void doIdleStuff();
 
 protected:
+    // buttons, or the context's buttons for -1.
+    static long resolveButtons(CDrawContext* context, long buttons);
     // When buttons has a modifier key and there is a listener, its controlModifierClicked.
     bool modifierClickHandled(CDrawContext* context, long buttons);
 

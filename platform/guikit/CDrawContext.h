@@ -57,6 +57,10 @@ public:
 protected:
     // For the off-screen context, which brings its own device context.
     CDrawContext(CFrame* frame, HDC dc, const CRect& area);
+    // Puts the original font back and deletes the context's own.
+    void releaseFont();
+    // The device context is gone: nothing more is done with it.
+    void detachDC() { dc = nullptr; }
 
 private:
     void selectFont();

@@ -73,7 +73,8 @@ public:
 
 private:
     void releaseKitResources();
-    void redrawArea(const CRect& area);
+    // Draws area into the back buffer (or straight into context without one) in the current pass.
+    void redrawArea(CDrawContext* context, const CRect& area);
     void copyToWindow(const CRect& area);
 
     PluginGUIEditor* editor;
@@ -86,5 +87,7 @@ private:
     CView* focusView = nullptr;
     CView* modalView = nullptr;
     std::vector<CRect> invalidRects;
-    unsigned long pass = 0;
+    unsigned long pass = 0;   // counts redraws, so that one idle draws each view once
+
+    friend class CViewContainer;
 };

@@ -59,7 +59,7 @@ public:
     CFrame* getFrame() const { return parentFrame; }
     CView* getParentView() const { return parentView; }
     // Set by the container that holds the view.
-    void setParentFrame(CFrame* frame) { parentFrame = frame; }
+    virtual void setParentFrame(CFrame* frame) { parentFrame = frame; }
     void setParentView(CView* parent) { parentView = parent; }
 
     // Asks the frame to redraw the view's rectangle at its next idle.
@@ -112,6 +112,8 @@ public:
     CView* getViewAt(const CPoint& where) const;
     // Dirty views in drawing order; a dirty container stands for all of its views.
     void collectDirtyViews(std::vector<CView*>& out) const;
+    // The views inside take the same frame.
+    void setParentFrame(CFrame* frame) override;
 
 protected:
     void drawBackgroundRect(CDrawContext* context, const CRect& rect);

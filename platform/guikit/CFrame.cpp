@@ -1,0 +1,189 @@
+#include "CFrame.h"
+
+#include "CDrawContext.h"
+#include "PluginGUIEditor.h"
+
+#include <cstring>
+#include <ole2.h>
+
+CFrame::CFrame(const CRect& size, void* systemWindow, PluginGUIEditor* editor)
+    : CViewContainer(size, this, nullptr), editor(editor) {
+    // Views, the back buffer and the window share one coordinate system, that of the window.
+    this->size.moveTo(0, 0);
+    OleInitialize(nullptr);
+    alphaBlendLibrary = LoadLibraryA("msimg32.dll");
+    backBuffer = new COffscreenContext(this, this->size.width(), this->size.height(), kBlackCColor);
+    this->systemWindow = systemWindow;
+    initFrame(systemWindow);
+}
+
+void CFrame::releaseKitResources() {
+    // No one else holds a modal view still shown: the frame releases it.
+    if (CView* modal = modalView) {
+        setModalView(nullptr);
+        modal->forget();
+    }
+    focusView = nullptr;
+    // The kit never changes the cursor, so there is none to restore.
+    setDropActive(false);
+    OleUninitialize();
+    delete backBuffer;
+    backBuffer = nullptr;
+    if (alphaBlendLibrary) FreeLibrary(alphaBlendLibrary);
+    alphaBlendLibrary = nullptr;
+}
+
+bool CFrame::isTypeOf(const char* name) const {
+    return std::strcmp(name, "CFrame") == 0 || CViewContainer::isTypeOf(name);
+}
+
+void CFrame::redrawArea(CDrawContext* context, const CRect& area) {
+    CRect clipped = area;
+    clipped.normalize().bound(size);
+    if (clipped.isEmpty()) return;
+    if (backBuffer && backBuffer->getSystemContext()) {
+        CViewContainer::drawRect(backBuffer, clipped);
+        if (context && context != backBuffer)
+            backBuffer->copyFrom(context, clipped, CPoint(clipped.left, clipped.top));
+    } else if (context) {
+        CViewContainer::drawRect(context, clipped);
+    }
+}
+
+void CFrame::copyToWindow(const CRect& area) {
+    if (!windowHandle || !backBuffer) return;
+    CDrawContext window(this, nullptr, windowHandle);
+    CRect clipped = area;
+    clipped.normalize().bound(size);
+    if (!clipped.isEmpty()) backBuffer->copyFrom(&window, clipped, CPoint(clipped.left, clipped.top));
+}
+
+void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {
+    ++pass;
+    redrawArea(context, updateRect);
+}
+
+void CFrame::draw(CDrawContext* context) {
+    ++pass;
+    invalidRects.clear();
+    redrawArea(context, size);
+    CView::setDirty(false);
+}
+
+void CFrame::draw(CView* view) {
+    if (view && view->getFrame() != this) return;
+    const CRect area = view ? view->getViewSize() : size;
+    ++pass;
+    if (!view) invalidRects.clear();
+    redrawArea(nullptr, area);
+    copyToWindow(area);
+    if (!view) CView::setDirty(false);
+}
+
+void CFrame::idle() {
+    ++pass;
+    if (CView::isDirty()) {
+        invalidRects.clear();
+        redrawArea(nullptr, size);
+        copyToWindow(size);
+        CView::setDirty(false);
+        return;
+    }
+    std::vector<CRect> areas;
+    areas.swap(invalidRects);
+    for (const CRect& area : areas) {
+        redrawArea(nullptr, area);
+        copyToWindow(area);
+    }
+    std::vector<CView*> dirty;
+    collectDirtyViews(dirty);
+    for (CView* view : dirty) {
+        if (view->drawnInPass == pass) continue;
+        CRect area = view->getViewSize();
+        area.normalize();
+        redrawArea(nullptr, area);
+        copyToWindow(area);
+    }
+}
+
+void CFrame::invalidRect(const CRect& rect) {
+    CRect area = rect;
+    area.normalize().bound(size);
+    if (!area.isEmpty()) invalidRects.push_back(area);
+}
+
+void CFrame::mouse(CDrawContext* context, CPoint& where, long buttons) {
+    if (buttons == -1) buttons = context ? context->getMouseButtons() : 0;
+    if (modalView) {
+        if (modalView->hitTest(where)) modalView->mouse(context, where, buttons);
+        return;
+    }
+    CView* view = getViewAt(where);
+    // A click elsewhere ends the focus view's focus (a text being typed is taken).
+    if (focusView && view != focusView) setFocusView(nullptr);
+    if (view) view->mouse(context, where, buttons);
+}
+
+bool CFrame::onWheel(CDrawContext* context, const CPoint& where, float distance) {
+    if (modalView) return modalView->hitTest(where) && modalView->onWheel(context, where, distance);
+    CView* view = getViewAt(where);
+    return view && view->onWheel(context, where, distance);
+}
+
+long CFrame::onKeyDown(VstKeyCode& keyCode) {
+    CView* target = modalView ? modalView : focusView;
+    return target ? target->onKeyDown(keyCode) : -1;
+}
+
+long CFrame::onKeyUp(VstKeyCode& keyCode) {
+    CView* target = modalView ? modalView : focusView;
+    return target ? target->onKeyUp(keyCode) : -1;
+}
+
+void CFrame::doIdleStuff() {
+    if (editor) editor->doIdleStuff();
+}
+
+void CFrame::beginEdit(long tag) {
+    if (editor) editor->beginEdit(tag);
+}
+
+void CFrame::endEdit(long tag) {
+    if (editor) editor->endEdit(tag);
+}
+
+long CFrame::getKnobMode() const { return PluginGUIEditor::getKnobMode(); }
+
+void CFrame::setFocusView(CView* view) {
+    if (view == focusView) return;
+    CView* old = focusView;
+    focusView = view;
+    if (old) old->looseFocus();
+    if (view && view == focusView) view->takeFocus();
+}
+
+bool CFrame::setModalView(CView* view) {
+    if (!view) {
+        if (CView* old = modalView) {
+            modalView = nullptr;
+            CViewContainer::removeView(old, false);
+        }
+        return true;
+    }
+    if (modalView) return false;
+    modalView = view;
+    addView(view);
+    return true;
+}
+
+void CFrame::removeView(CView* view, bool withForget) {
+    if (view == focusView) focusView = nullptr;
+    if (view == modalView) modalView = nullptr;
+    CViewContainer::removeView(view, withForget);
+}
+
+void CFrame::removeAll(bool withForget) {
+    focusView = nullptr;
+    modalView = nullptr;
+    CViewContainer::removeAll(withForget);
+}

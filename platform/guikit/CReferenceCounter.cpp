@@ -1,0 +1,5 @@
+#include "CReferenceCounter.h"
+
+void CReferenceCounter::forget() {
+    if (--nbReference == 0) delete this;
+}

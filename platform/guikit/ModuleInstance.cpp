@@ -1,0 +1,3 @@
+#include "ModuleInstance.h"
+
+HINSTANCE gAdapterModuleInstance = nullptr;
