@@ -278,6 +278,8 @@ void DynamicRangeMeter::processFrames(float** inputs, float** outputs, int32_t f
         computeDisplayCoefficients(rate, frames);
     meter->measureBlock(inputs[0], inputs[1], &readings, frames);
     updateDisplay(frames);
+    if (frames <= 0)
+        return;
     const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
     for (int channel = 0; channel < 2; ++channel) {
         if (outputs[channel] != inputs[channel])
