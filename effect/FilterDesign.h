@@ -42,7 +42,8 @@ BiquadCoefficients& designBiquad(BiquadCoefficients& out, double sampleRate, int
                                  double frequency, double q, double gain);
 
 // Response of the analog prototype of a type at s = j·at/frequency: out[0] real part,
-// out[1] imaginary part. frequency = 0 gives not-a-number parts.
+// out[1] imaginary part. frequency = 0 gives a not-a-number part for every type but
+// kFilterNone.
 void analogResponse(double out[2], double at, int32_t type, double frequency, double q,
                     double gain);
 

@@ -262,11 +262,17 @@ TEST(AnalogResponse, AllpassHasMagnitudeGainAtEveryFrequency)
         }
 }
 
-TEST(AnalogResponse, ZeroFrequencyGivesNotANumber)
+// A zero filter frequency makes h infinite (or 0/0 at 0 Hz): every prototype but the
+// pass-through then has a not-a-number part.
+TEST(AnalogResponse, ZeroFrequencyGivesNotANumberForEveryFilter)
 {
-    double out[2];
-    analogResponse(out, 0, kFilterLowpass, 0, 1, 1);
-    EXPECT_TRUE(std::isnan(out[0]));
+    for (int32_t type = kFilterLowpass1; type <= kFilterPeak; ++type)
+        for (double at : {0.0, 500.0}) {
+            double out[2];
+            analogResponse(out, at, type, 0, 1, 2);
+            EXPECT_TRUE(std::isnan(out[0]) || std::isnan(out[1])) << "type " << type << " at " << at;
+        }
+    EXPECT_EQ(Complex(1, 0), analog(500, kFilterNone, 0, 1, 2));
 }
 
 TEST(BilinearTransform, OfTheAnalogLowpassGivesTheDesignedLowpass)
