@@ -266,11 +266,13 @@ TEST(Windows, LengthsBelowTwoGiveNotANumberAtOneAndZeroBelowIt)
 
 TEST(BesselI0, SumsItsPowerSeries)
 {
-    EXPECT_NEAR(27.239871823604, besselI0(5), 1e-11);
+    // The series is summed until its terms fall below 1e-21 of the sum: a few units in the
+    // last place.
+    EXPECT_NEAR(27.239871823604446, besselI0(5), 2e-14);
     EXPECT_EQ(besselI0(5), besselI0(-5));
     EXPECT_EQ(1.0, besselI0(0));
     EXPECT_NEAR(1.2660658777520082, besselI0(1), 1e-15);
-    EXPECT_NEAR(2815.716628466254, besselI0(10), 1e-9);
+    EXPECT_NEAR(2815.7166284662544, besselI0(10), 2e-12);
     EXPECT_NEAR(1.0 / 0.0367108923, besselI0(5), 1e-6);
 }
 
