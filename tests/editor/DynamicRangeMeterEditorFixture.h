@@ -77,36 +77,36 @@ public:
 // The views keep their bitmaps and settings protected. A member pointer named through a derived
 // class reads them without adding getters to the views.
 struct LevelMeterFields : CLevelMeter {
-    static CBitmap* bitmap(const CLevelMeter* v) { return v->*(&LevelMeterFields::bitmap); }
-    static int32_t range(const CLevelMeter* v) { return v->*(&LevelMeterFields::range); }
-    static int32_t style(const CLevelMeter* v) { return v->*(&LevelMeterFields::style); }
-    static float decay(const CLevelMeter* v) { return v->*(&LevelMeterFields::decay); }
-    static bool offscreen(const CLevelMeter* v) { return v->*(&LevelMeterFields::useOffscreen); }
+    static CBitmap* bitmapOf(const CLevelMeter* v) { return v->*(&LevelMeterFields::bitmap); }
+    static int32_t rangeOf(const CLevelMeter* v) { return v->*(&LevelMeterFields::range); }
+    static int32_t styleOf(const CLevelMeter* v) { return v->*(&LevelMeterFields::style); }
+    static float decayOf(const CLevelMeter* v) { return v->*(&LevelMeterFields::decay); }
+    static bool offscreenOf(const CLevelMeter* v) { return v->*(&LevelMeterFields::useOffscreen); }
 };
 
 struct LineMeterFields : CLineMeter {
-    static CBitmap* bitmap(const CLineMeter* v) { return v->*(&LineMeterFields::bitmap); }
-    static int32_t range(const CLineMeter* v) { return v->*(&LineMeterFields::range); }
-    static int32_t thickness(const CLineMeter* v) { return v->*(&LineMeterFields::thickness); }
-    static int32_t style(const CLineMeter* v) { return v->*(&LineMeterFields::style); }
-    static float decay(const CLineMeter* v) { return v->*(&LineMeterFields::decay); }
-    static bool offscreen(const CLineMeter* v) { return v->*(&LineMeterFields::useOffscreen); }
+    static CBitmap* bitmapOf(const CLineMeter* v) { return v->*(&LineMeterFields::bitmap); }
+    static int32_t rangeOf(const CLineMeter* v) { return v->*(&LineMeterFields::range); }
+    static int32_t thicknessOf(const CLineMeter* v) { return v->*(&LineMeterFields::thickness); }
+    static int32_t styleOf(const CLineMeter* v) { return v->*(&LineMeterFields::style); }
+    static float decayOf(const CLineMeter* v) { return v->*(&LineMeterFields::decay); }
+    static bool offscreenOf(const CLineMeter* v) { return v->*(&LineMeterFields::useOffscreen); }
 };
 
 struct DrMeterFields : CDynamicRangeMeter {
-    static CBitmap* high(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::bitmapHigh); }
-    static CBitmap* mid(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::bitmapMid); }
-    static CBitmap* low(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::bitmapLow); }
-    static int32_t range(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::range); }
-    static int32_t style(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::style); }
-    static float decay(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::decay); }
-    static bool offscreen(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::useOffscreen); }
-    static float lowerValue(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::lowerValue); }
-    static float drValue(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::drValue); }
+    static CBitmap* highOf(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::bitmapHigh); }
+    static CBitmap* midOf(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::bitmapMid); }
+    static CBitmap* lowOf(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::bitmapLow); }
+    static int32_t rangeOf(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::range); }
+    static int32_t styleOf(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::style); }
+    static float decayOf(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::decay); }
+    static bool offscreenOf(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::useOffscreen); }
+    static float lowerValueOf(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::lowerValue); }
+    static float drValueOf(const CDynamicRangeMeter* v) { return v->*(&DrMeterFields::drValue); }
 };
 
 struct KickButtonFields : CKickButton {
-    static CCoord imageHeight(const CKickButton* v) { return v->*(&KickButtonFields::heightOfOneImage); }
+    static CCoord imageHeightOf(const CKickButton* v) { return v->*(&KickButtonFields::heightOfOneImage); }
 };
 
 // A mouse whose left button is held for `heldPolls` reads and then let go, over `where`; the
