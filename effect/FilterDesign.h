@@ -7,7 +7,7 @@
 // changes, not for the sample loop.
 
 // H(z) = (b0 + b1·z⁻¹ + b2·z⁻²) / (1 + a1·z⁻¹ + a2·z⁻²), normalised to a0 = 1. The field
-// order (a1 between b1 and b2) is part of the record. First-order sections have b2 = a2 = 0.
+// order (a1 between b1 and b2) is fixed. First-order sections have b2 = a2 = 0.
 struct BiquadCoefficients {
     double b0;
     double b1;

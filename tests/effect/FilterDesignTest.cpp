@@ -65,7 +65,7 @@ struct DesignCase {
     double tolerance; // half a unit in the last digit given
 };
 
-TEST(DesignBiquad, GivesThePublishedCoefficients)
+TEST(DesignBiquad, GivesTheReferenceCoefficients)
 {
     const DesignCase cases[] = {
         {48000, kFilterLowpass, 1000, 0.7071, 1,
@@ -234,7 +234,7 @@ struct AnalogCase {
     double tolerance;
 };
 
-TEST(AnalogResponse, GivesThePublishedValues)
+TEST(AnalogResponse, GivesTheReferenceValues)
 {
     const double gain = 2;
     const AnalogCase cases[] = {
@@ -334,7 +334,7 @@ TEST(SubtractUnity, TurnsTheSectionIntoItsDifferenceFromOne)
     }
 }
 
-TEST(OnePoleCoefficient, GivesThePublishedValues)
+TEST(OnePoleCoefficient, GivesTheReferenceValues)
 {
     struct Case {
         double sampleRate, cutoff, expected;

@@ -216,7 +216,7 @@ const NamedWindow kWindows[] = {
     {"hamming", hammingWindow},     {"blackman", blackmanWindow}, {"kaiser 5", kaiserBeta5},
 };
 
-TEST(Windows, GiveThePublishedWeightsAtLengthEight)
+TEST(Windows, GiveTheReferenceWeightsAtLengthEight)
 {
     struct Case {
         Window window;
