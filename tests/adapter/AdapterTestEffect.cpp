@@ -5,11 +5,28 @@
 #include <cstdlib>
 
 int32_t AdapterTestEffect::nextOptions = 0;
+int32_t AdapterTestEffect::nextTypeFlags = 0;
+int32_t AdapterTestEffect::nextClipCount = kTestClipCount;
+std::vector<std::pair<int32_t, int32_t>> AdapterTestEffect::nextAccepted;
+std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> AdapterTestEffect::nextLayouts;
+
+void AdapterTestEffect::resetNext()
+{
+    nextOptions = 0;
+    nextTypeFlags = 0;
+    nextClipCount = kTestClipCount;
+    nextAccepted.clear();
+    nextLayouts.clear();
+}
 std::vector<AdapterTestEffect*> AdapterTestEffect::created;
 
 AdapterTestEffect::AdapterTestEffect(int32_t hostKind, int32_t layout)
     : KSEffect(hostKind, layout, 1, kTestParameterCount, kTestMeterCount, kTestClipCount),
-      options(nextOptions)
+      options(nextOptions),
+      typeFlags(nextTypeFlags),
+      clipCount(nextClipCount),
+      accepted(nextAccepted),
+      layouts(nextLayouts)
 {
     created.push_back(this);
     powerOn();
@@ -31,6 +48,23 @@ void AdapterTestEffect::onEffectEvent(int32_t kind, int32_t value)
     if (kind == kEventClipsCleared)
         std::fill(std::begin(clipStates), std::end(clipStates), 0);
     events.push_back({kind, value});
+}
+
+bool AdapterTestEffect::acceptsChannelConfig(int32_t inputs, int32_t outputs)
+{
+    if (accepted.empty())
+        return KSEffect::acceptsChannelConfig(inputs, outputs);
+    return std::find(accepted.begin(), accepted.end(), std::make_pair(inputs, outputs)) != accepted.end();
+}
+
+int32_t AdapterTestEffect::getPageLayout(int32_t pageType, int32_t slotCount, int32_t* entries)
+{
+    auto layout = layouts.find({pageType, slotCount});
+    if (layout == layouts.end())
+        return 0;
+    if (entries)
+        std::copy(layout->second.begin(), layout->second.end(), entries);
+    return static_cast<int32_t>(layout->second.size());
 }
 
 int32_t AdapterTestEffect::getParameterFlags(int32_t index)

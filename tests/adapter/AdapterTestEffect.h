@@ -7,6 +7,8 @@
 #include "FittingText.h"
 #include "KSEffect.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 enum AdapterTestParameter : int32_t {
@@ -36,12 +38,23 @@ public:
     AdapterTestEffect(int32_t hostKind, int32_t layout);
     ~AdapterTestEffect() override;
 
-    // Options handed out by every test effect created from now on.
+    // What every test effect created from now on answers: its options, type flags, clip
+    // indicator count, accepted channel pairs (empty: the base's rule) and own page layouts by
+    // (page type, slot count).
     static int32_t nextOptions;
+    static int32_t nextTypeFlags;
+    static int32_t nextClipCount;
+    static std::vector<std::pair<int32_t, int32_t>> nextAccepted;
+    static std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> nextLayouts;
+    static void resetNext();
     // The effects created, in order: the processing effect, then the format effect.
     static std::vector<AdapterTestEffect*> created;
 
     int32_t options;
+    int32_t typeFlags;
+    int32_t clipCount;
+    std::vector<std::pair<int32_t, int32_t>> accepted;
+    std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> layouts;
     int32_t latency = 0;
     float meterValues[kTestMeterCount] = {0.0f, 0.0f, 0.0f, 0.0f};
     int32_t meterKinds[kTestMeterCount] = {1, 3, 1, 0};
@@ -59,6 +72,10 @@ public:
     float* processedOutputs[8] = {};
 
     int32_t getOptionFlags() override { return options; }
+    int32_t getTypeFlags() override { return typeFlags; }
+    int32_t countClipIndicators() override { return clipCount; }
+    bool acceptsChannelConfig(int32_t inputs, int32_t outputs) override;
+    int32_t getPageLayout(int32_t pageType, int32_t slotCount, int32_t* entries) override;
     int32_t getProcessingDelay() override { return latency; }
     void onEffectEvent(int32_t kind, int32_t value) override;
     int32_t getParameterFlags(int32_t index) override;
