@@ -1,0 +1,250 @@
+#include "GdiCount.h"
+#include "KitFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+    FrameTest() {
+        auto* blue = new CBitmap(makeSolidBitmap(40, 40, kBlue));
+        frame.setBackground(blue);
+        blue->forget();
+        a = add(CRect(5, 5, 15, 15), kRed, "A");
+        b = add(CRect(10, 10, 20, 20), kGreen, "B");
+        c = add(CRect(30, 30, 35, 35), kRed, "C");
+        frame.draw();
+        log.clear();
+    }
+
+    PaintView* add(const CRect& rect, COLORREF colour, const char* name) {
+        auto* view = new PaintView(rect, colour, name, &log);
+        frame.addView(view);
+        return view;
+    }
+
+    std::vector<std::string> log;
+    CFrame frame{CRect(0, 0, 40, 40), nullptr, nullptr};
+    PaintView* a;
+    PaintView* b;
+    PaintView* c;
+};
+
+TEST_F(FrameTest, IdleDrawsNothingWhileNothingIsDirty) {
+    frame.idle();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FrameTest, IdleRedrawsADirtyViewsRectangleWithWhatLiesBeneathAndAbove) {
+    b->setDirty();
+    frame.idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(b->isDirty());
+    log.clear();
+    a->setDirty();
+    frame.idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));   // B overlaps A's rectangle and lies above it
+}
+
+TEST_F(FrameTest, IdleDrawsEachViewOnceWhenSeveralOverlappingViewsAreDirty) {
+    a->setDirty();
+    b->setDirty();
+    c->setDirty();
+    frame.idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(FrameTest, DirtyControlIsRedrawnOnIdleUntilItsOldValueMeetsItsValue) {
+    struct Lamp : CControl {
+        explicit Lamp(std::vector<std::string>* log) : CControl(CRect(32, 2, 38, 8)), log(log) {}
+        void draw(CDrawContext*) override {
+            log->push_back("lamp");
+            setDirty(false);
+        }
+        std::vector<std::string>* log;
+    };
+    auto* lamp = new Lamp(&log);
+    frame.addView(lamp);
+    frame.idle();   // added: its rectangle is new
+    log.clear();
+    frame.idle();
+    EXPECT_TRUE(log.empty());
+    lamp->setValue(0.5f);
+    EXPECT_TRUE(lamp->isDirty());
+    frame.idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"lamp"}));
+    log.clear();
+    frame.idle();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FrameTest, MovingAViewRepaintsTheAreaItLeft) {
+    c->setViewSize(CRect(0, 0, 0, 0));
+    frame.idle();
+    EXPECT_EQ(framePixel(frame, 32, 32), kBlue);
+    EXPECT_EQ(log, (std::vector<std::string>{}));
+    c->setViewSize(CRect(22, 2, 27, 7));
+    frame.idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"C"}));
+    EXPECT_EQ(framePixel(frame, 24, 4), kRed);
+}
+
+TEST_F(FrameTest, RemovingAViewRepaintsItsArea) {
+    frame.removeView(c);
+    frame.idle();
+    EXPECT_EQ(framePixel(frame, 32, 32), kBlue);
+}
+
+TEST_F(FrameTest, DirtyFrameRedrawsEverythingOnce) {
+    frame.setDirty(true);
+    b->setDirty();
+    frame.idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_FALSE(frame.isDirty());
+}
+
+TEST_F(FrameTest, FocusMovesWithLooseAndTakeAndKeysGoToTheFocusView) {
+    VstKeyCode key = {'k', 0, 0};
+    EXPECT_EQ(frame.onKeyDown(key), -1);
+    frame.setFocusView(a);
+    frame.setFocusView(b);
+    EXPECT_EQ(frame.getFocusView(), b);
+    EXPECT_EQ(a->focusTaken, 1);
+    EXPECT_EQ(a->focusLost, 1);
+    EXPECT_EQ(b->focusTaken, 1);
+    EXPECT_EQ(frame.onKeyDown(key), 1);
+    EXPECT_EQ(b->keys, (std::vector<long>{'k'}));
+    EXPECT_EQ(frame.onKeyUp(key), -1);
+}
+
+TEST_F(FrameTest, ClickGoesToTheTopmostViewUnderThePointAndEndsAnotherViewsFocus) {
+    frame.setFocusView(c);
+    CPoint where(12, 12);
+    frame.mouse(nullptr, where, kLButton);
+    EXPECT_EQ(b->clicks.size(), 1u);
+    EXPECT_TRUE(a->clicks.empty());
+    EXPECT_EQ(frame.getFocusView(), nullptr);
+    EXPECT_EQ(c->focusLost, 1);
+
+    b->setMouseEnabled(false);
+    frame.mouse(nullptr, where, kLButton);
+    EXPECT_EQ(a->clicks.size(), 1u);   // a view that takes no mouse lets the click through
+}
+
+TEST_F(FrameTest, ButtonsOfMinusOneAreReadFromTheContext) {
+    ScriptedInput input;
+    input.script({{kRButton | kAlt, CPoint()}});
+    COffscreenContext context(&frame, 1, 1);
+    CPoint where(7, 7);
+    frame.mouse(&context, where, -1);
+    EXPECT_EQ(a->lastButtons, kRButton | kAlt);
+}
+
+TEST_F(FrameTest, WheelGoesToTheViewUnderThePoint) {
+    EXPECT_TRUE(frame.onWheel(nullptr, CPoint(32, 32), 1.5f));
+    EXPECT_FLOAT_EQ(c->wheel, 1.5f);
+    EXPECT_FALSE(frame.onWheel(nullptr, CPoint(25, 2), 1.0f));
+}
+
+TEST_F(FrameTest, ModalViewIsAddedTakesTheClicksInsideItAndRefusesASecond) {
+    auto* modal = new PaintView(CRect(0, 0, 20, 20), kBlack, "modal", &log);
+    ASSERT_TRUE(frame.setModalView(modal));
+    EXPECT_EQ(frame.getModalView(), modal);
+    EXPECT_TRUE(frame.isChild(modal));
+    auto* second = new PaintView(CRect(0, 0, 5, 5), kBlack, "second", &log);
+    EXPECT_FALSE(frame.setModalView(second));
+    EXPECT_EQ(frame.getModalView(), modal);
+    second->forget();
+
+    CPoint inside(12, 12);
+    frame.mouse(nullptr, inside, kLButton);
+    CPoint outside(32, 32);
+    frame.mouse(nullptr, outside, kLButton);
+    EXPECT_EQ(modal->clicks.size(), 1u);
+    EXPECT_TRUE(b->clicks.empty());
+    EXPECT_TRUE(c->clicks.empty());
+
+    VstKeyCode key = {'m', 0, 0};
+    frame.setFocusView(a);
+    EXPECT_EQ(frame.onKeyDown(key), 1);
+    EXPECT_EQ(modal->keys, (std::vector<long>{'m'}));
+    EXPECT_TRUE(a->keys.empty());
+
+    frame.draw();
+    EXPECT_EQ(log.back(), "modal");   // drawn over everything it covers
+    EXPECT_EQ(framePixel(frame, 12, 12), kBlack);
+}
+
+TEST_F(FrameTest, ClearingTheModalViewTakesItOutWithoutReleasingIt) {
+    bool destroyed = false;
+    auto* modal = new PaintView(CRect(0, 0, 20, 20), kBlack, "modal", &log);
+    modal->destroyed = &destroyed;
+    frame.setModalView(modal);
+    EXPECT_TRUE(frame.setModalView(nullptr));
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(frame.isChild(modal));
+    EXPECT_EQ(modal->getNbReference(), 1);
+    EXPECT_TRUE(frame.setModalView(modal));   // free again for a new one
+    frame.setModalView(nullptr);
+    modal->forget();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(FrameLifetime, DestroyingTheFrameReleasesAModalViewStillShown) {
+    bool destroyed = false;
+    auto* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr);
+    auto* modal = new PaintView(CRect(0, 0, 5, 5), kBlack, "modal", nullptr);
+    modal->destroyed = &destroyed;
+    frame->setModalView(modal);
+    delete frame;
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(FrameKnobMode, ReportsTheModeSetOnTheEditorBase) {
+    RecordingEditor editor;
+    CFrame frame(CRect(0, 0, 10, 10), nullptr, &editor);
+    EXPECT_EQ(editor.setKnobMode(kLinearMode), 1);
+    EXPECT_EQ(frame.getKnobMode(), kLinearMode);
+    editor.setKnobMode(kCircularMode);
+    EXPECT_EQ(frame.getKnobMode(), kCircularMode);
+}
+
+// One editor window's worth of kit objects, built, drawn, idled and torn down.
+void buildDrawAndDestroyAFrame() {
+    ScriptedInput input;
+    auto* frame = new CFrame(CRect(0, 0, 60, 60), nullptr, nullptr);
+    auto* background = new CBitmap(makeSolidBitmap(60, 60, kBlue));
+    frame->setBackground(background);
+    background->forget();
+    auto* strip = new CBitmap(makeSolidBitmap(10, 20, kRed));
+    auto* movie = new CMovieBitmap(CRect(0, 0, 10, 10), nullptr, 1, strip, CPoint());
+    movie->setTransparency(true);
+    frame->addView(movie);
+    auto* kick = new CKickButton(CRect(10, 0, 20, 10), nullptr, 2, 10, strip, CPoint());
+    frame->addView(kick);
+    strip->forget();
+    auto* label = new CTextLabel(CRect(0, 20, 60, 34), "12.5 dB", nullptr, kNoFrame);
+    label->setFont(kNormalFontSmaller);
+    frame->addView(label);
+    auto* edit = new CTextEdit(CRect(0, 40, 60, 54), nullptr, 3, "text");
+    frame->addView(edit);
+    frame->draw();
+    movie->setValue(1.0f);
+    label->setText("-3.0 dB");
+    frame->idle();
+    COffscreenContext copy(frame, 60, 60);
+    frame->drawRect(&copy, CRect(0, 0, 60, 60));
+    CPoint where(15, 5);
+    frame->mouse(&copy, where, kLButton);
+    delete frame;
+}
+
+TEST(FrameLifetime, AThousandFramesWithTheirViewsLeaveNoGdiObjectBehind) {
+    buildDrawAndDestroyAFrame();   // first use loads what the process keeps
+    const long before = gdiObjectCount();
+    for (int i = 0; i < 1000; ++i) buildDrawAndDestroyAFrame();
+    EXPECT_EQ(gdiObjectCount(), before);
+}
+
+}  // namespace
