@@ -66,7 +66,8 @@ TEST_F(AdapterPlugIn, OffersItsTwoSwitchesWithoutABypassControl)
     EXPECT_EQ(continuous, 0);
 
     EXPECT_EQ(valueText(kMono, 0), "On");
-    EXPECT_EQ(valueText(kMono, -1), "Off");
+    EXPECT_EQ(valueText(kMono, -1), "On"); // rounds to 0.5
+    EXPECT_EQ(valueText(kMono, -1073741824L), "Off");
     EXPECT_EQ(valueText(kLink, LONG_MIN), "Off");
 }
 

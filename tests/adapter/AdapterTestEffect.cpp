@@ -154,6 +154,7 @@ int32_t AdapterTestEffect::getClipIndicatorState(int32_t indicator)
 void AdapterTestEffect::processFrames(float** inputs, float** outputs, int32_t frames)
 {
     ++processCalls;
+    processedChunks.push_back(frames);
     processedFrames = frames;
     processedInputList = inputs;
     processedOutputList = outputs;
@@ -166,4 +167,7 @@ void AdapterTestEffect::processFrames(float** inputs, float** outputs, int32_t f
         processedInputs[k] = inputs[k];
     for (int32_t k = 0; k < std::min(countOutputs(), 8); ++k)
         processedOutputs[k] = outputs[k];
+    if (passThrough)
+        for (int32_t k = 0; k < std::min(countInputs(), countOutputs()); ++k)
+            std::copy(inputs[k], inputs[k] + frames, outputs[k]);
 }

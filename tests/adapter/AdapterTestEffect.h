@@ -64,6 +64,8 @@ public:
     // What the last processFrames received: inputsToRecord entries of the input list, or
     // countInputs() (twice that with a side-chain) while it is -1.
     int32_t inputsToRecord = -1;
+    bool passThrough = false; // copies each input to its output
+    std::vector<int32_t> processedChunks;
     int32_t processCalls = 0;
     int32_t processedFrames = -1;
     float** processedInputList = nullptr;
