@@ -58,11 +58,12 @@ TEST(ConsoleProgram, FailsWithAClearMessageAndItsOwnStatusForEachWayAModuleCanno
         DWORD status;
         const char* says;
     };
+    ModuleWithoutResources copy;
     const Case cases[] = {
         {"", 2, "usage: kshost MODULE.dpm"},
         {"NoSuchModule.dpm", 3, "kshost: no module file at 'NoSuchModule.dpm'"},
         {"DAE.dll", 4, "kshost: 'DAE.dll' is not a plug-in module"},
-        {"\"" + ModuleWithoutResourcesPath() + "\"", 5, "failed with host error -7405"},
+        {"\"" + copy.Path() + "\"", 5, "failed with host error -7405"},
     };
     for (const Case& c : cases) {
         HostRun run = RunHost(c.arguments);

@@ -11,14 +11,11 @@ std::string ProgramFolder() {
 
 std::string TestModulePath() { return ProgramFolder() + "TestModule.dpm"; }
 
-std::string ModuleWithoutResourcesPath() {
-    // One copy per test program, so programs running side by side do not share it.
-    char program[MAX_PATH] = {0};
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    std::string name(program);
-    name = name.substr(name.find_last_of("\\/") + 1);
-    std::string copy = ProgramFolder() + "NoResources-" + name + ".dpm";
-    CopyFileA(TestModulePath().c_str(), copy.c_str(), FALSE);
-    DeleteFileA((copy + ".rsr").c_str());
-    return copy;
+ModuleWithoutResources::ModuleWithoutResources()
+    : path(ProgramFolder() + "NoResources-" + std::to_string(GetCurrentProcessId()) + ".dpm") {
+    CopyFileA(TestModulePath().c_str(), path.c_str(), FALSE);
 }
+
+ModuleWithoutResources::~ModuleWithoutResources() { DeleteFileA(path.c_str()); }
+
+const std::string& ModuleWithoutResources::Path() const { return path; }

@@ -7,5 +7,16 @@
 // The folder of the running program, with a trailing backslash.
 std::string ProgramFolder();
 std::string TestModulePath();
-// Makes (once) and returns a copy of the test module that has no resource file beside it.
-std::string ModuleWithoutResourcesPath();
+// A copy of the test module with no resource file beside it, removed again with the object.
+// Each process gets its own, so programs and cases running side by side do not share it.
+class ModuleWithoutResources {
+public:
+    ModuleWithoutResources();
+    ~ModuleWithoutResources();
+    ModuleWithoutResources(const ModuleWithoutResources&) = delete;
+    ModuleWithoutResources& operator=(const ModuleWithoutResources&) = delete;
+    const std::string& Path() const;
+
+private:
+    std::string path;
+};

@@ -32,10 +32,11 @@ TEST(HostModule, AModuleThatCannotComeUpIsReportedAndLeftUnloaded) {
         ModuleStatus status;
         const char* says;
     };
+    ModuleWithoutResources copy;
     const Case cases[] = {
         {ProgramFolder() + "NoSuchModule.dpm", ModuleStatus::MissingFile, "no module file"},
         {ProgramFolder() + "DAE.dll", ModuleStatus::NotAModule, "is not a plug-in module"},
-        {ModuleWithoutResourcesPath(), ModuleStatus::OpenFailed, "failed with host error -7405"},
+        {copy.Path(), ModuleStatus::OpenFailed, "failed with host error -7405"},
     };
     for (const Case& c : cases) {
         HostModule module;
