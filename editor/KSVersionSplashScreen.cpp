@@ -24,7 +24,7 @@ void CKSVersionSplashScreen::mouse(CDrawContext* context, CPoint&, long buttons)
     if (!getMouseEnabled())
         return;
     if (buttons == -1)
-        buttons = context->getMouseButtons();
+        buttons = context != nullptr ? context->getMouseButtons() : 0;
     if (listener != nullptr && (buttons & kModifierButtons) &&
         listener->controlModifierClicked(context, this, buttons) != 0)
         return;
@@ -132,7 +132,7 @@ void CKSVersionSplashScreenView::draw(CDrawContext* context)
 void CKSVersionSplashScreenView::mouse(CDrawContext* context, CPoint&, long buttons)
 {
     if (buttons == -1)
-        buttons = context->getMouseButtons();
+        buttons = context != nullptr ? context->getMouseButtons() : 0;
     if (!(buttons & kLButton))
         return;
     owner->unSplash(context);

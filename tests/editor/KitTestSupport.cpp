@@ -36,7 +36,7 @@ CBitmap* makeBitmap(long width, long height, const std::function<CColor(long x, 
     for (long y = 0; y < height; ++y)
         for (long x = 0; x < width; ++x) {
             const CColor c = pixel(x, y);
-            pixels[y * width + x] = 0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
+            pixels[y * width + x] = (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
         }
     GdiFlush();
     return new CBitmap(handle);
