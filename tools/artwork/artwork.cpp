@@ -557,8 +557,8 @@ Canvas splash(const Fonts& f)
     f.regular.draw(c, U"Stereo dynamic-range meter", 10, 105, 56, kScaleText, Align::centre);
     c.fill(12, 66, 198, 66, kShadow);
     c.fill(12, 67, 198, 67, {58, 62, 68});
-    drawMakerLogo(c, f, 10, 80);
-    drawMeterLogo(c, f, 138, 80);
+    drawMakerLogo(c, f, 6, 80);
+    drawMeterLogo(c, f, 132, 80);
     f.regular.draw(c, U"Peak \u00B7 RMS \u00B7 DR \u00B7 correlation", 9, 105, 132, kTealLight, Align::centre);
     return c;
 }
