@@ -5,6 +5,7 @@
 
 #include <HostLibrary.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -56,6 +57,10 @@ int32_t LowHalf(int32_t packed) { return static_cast<int16_t>(static_cast<uint32
 
 long ControlValueFromNormalized(float x)
 {
+    // A NaN (a loaded state may hold one) reads as the bottom of the range, as the processor's
+    // own conversion gives it, instead of an undefined conversion.
+    if (std::isnan(x))
+        return kSwitchOffValue;
     return static_cast<long>(static_cast<double>(x) * kControlValueSpan - kControlValueOffset);
 }
 

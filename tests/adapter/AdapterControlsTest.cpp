@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -50,6 +51,7 @@ TEST(AdapterValueConversion, MapsTheNormalisedRangeOntoTheWholeControlRange)
         EXPECT_EQ(ControlValueFromNormalized(c.normalized), c.control) << c.normalized;
         EXPECT_EQ(NormalizedFromControlValue(c.control), c.normalized) << c.control;
     }
+    EXPECT_EQ(ControlValueFromNormalized(std::nanf("")), LONG_MIN);
 }
 
 TEST_F(AdapterControls, NumbersTheBypassControlFirstAndTheParametersAfterIt)

@@ -1,0 +1,89 @@
+// The built plug-in module as the host sees it: loaded, opened and asked through its protocol.
+#include <HostModule.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string ModulePath()
+{
+    char path[MAX_PATH] = {0};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of("\\/") + 1) + "DynamicRangeMeter.dpm";
+}
+
+class AdapterModule : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(module.Load(ModulePath()), ModuleStatus::Loaded) << module.Error(); }
+
+    // The selectors out of 0..99 that the group (type -1) or a type answers with other than 0,
+    // with their answers.
+    std::vector<std::pair<int32_t, int32_t>> Answers(int32_t type) const
+    {
+        std::vector<std::pair<int32_t, int32_t>> answers;
+        for (int32_t selector = 0; selector < 100; ++selector) {
+            int32_t answer = 0;
+            int32_t result = type < 0 ? module.Protocol().groupQuery(selector, &answer)
+                                      : module.Protocol().typeQuery(type, selector, &answer);
+            if (result != 0 || answer != 0)
+                answers.push_back({selector, answer});
+        }
+        return answers;
+    }
+
+    HostModule module;
+};
+
+TEST_F(AdapterModule, ShowsTheMakerAndOneStereoRealtimeType)
+{
+    EXPECT_STREQ(module.Identity().manufacturer, "Kestrolan");
+    EXPECT_EQ(module.Identity().manufacturerCode, MakeOSType("kstn"));
+    EXPECT_STREQ(module.Identity().product, "ZE Rozarir Azere Dedar");
+    EXPECT_EQ(module.Identity().productNumber, 1);
+    using Answers = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(this->Answers(-1), (Answers{{14, 1}, {25, 1}, {55, 1}}));
+
+    ASSERT_EQ(module.Types().size(), 1u);
+    const KsTypeInfo& type = module.Types()[0];
+    EXPECT_EQ(CodeText(type.typeID), "RTST");
+    EXPECT_EQ(CodeText(type.productID), "qzpw");
+    EXPECT_EQ(CodeText(type.plugInID), "qzpw");
+    EXPECT_EQ(type.hostTypeFlags, 0x002);
+    EXPECT_EQ(type.offline, 0);
+    EXPECT_STREQ(type.name, "ZE Rozarir Azere Dedar");
+    EXPECT_EQ(type.query32Answer, 6);
+    EXPECT_EQ((std::vector<int32_t>{type.inputFormat, type.outputFormat, type.formatValue}),
+              (std::vector<int32_t>{1, 1, 0}));
+    EXPECT_EQ(type.inputs, 2);
+    EXPECT_EQ(type.outputs, 2);
+    EXPECT_EQ(this->Answers(0), (Answers{{32, 6}, {48, 1}}));
+}
+
+TEST_F(AdapterModule, HandsOutThePageTableDocumentThroughSizeAndCopy)
+{
+    const KsHostProtocol& host = module.Protocol();
+    const OSType plugInID = MakeOSType("qzpw");
+    int32_t length = 0;
+    EXPECT_EQ(host.groupRoutine(167, 0, 0, nullptr, &length), kErrNoData);
+    ASSERT_EQ(host.groupRoutine(167, plugInID, 0, nullptr, &length), 0);
+    ASSERT_EQ(length, 376);
+
+    std::vector<char> text(static_cast<size_t>(length) + 8, 'x');
+    int32_t copied = 0;
+    ASSERT_EQ(host.groupRoutine(166, plugInID, 0, text.data(), &copied), 0);
+    EXPECT_EQ(copied, 376);
+    EXPECT_EQ(text[375], '\0');
+    EXPECT_EQ(text[376], 'x');
+    const std::string document(text.data());
+    EXPECT_EQ(document.size(), 375u);
+    EXPECT_EQ(document.find("\t\t<Plugin manID='kstn' prodID='qzpw' plugID='qzpw'>\n"), 107u);
+    EXPECT_EQ(document.substr(document.size() - 13), "</PageTables>");
+    EXPECT_EQ(host.groupRoutine(166, plugInID, 0, nullptr, &copied), kErrNoData);
+}
+
+} // namespace
