@@ -490,6 +490,25 @@ TEST_F(EditorBase, DrawRedrawsTheRectangleOnlyWhenItLiesInsideTheEditor)
     EXPECT_EQ(bottom->draws, 2);
 }
 
+// Records the clicks it gets.
+class ClickCounter : public CControl {
+public:
+    explicit ClickCounter(const CRect& size) : CControl(size, nullptr, 0) {}
+    void mouse(CDrawContext*, CPoint& where, long buttons) override { clicks.push_back({buttons, where}); }
+    std::vector<MouseState> clicks;
+};
+
+TEST_F(EditorBase, MouseGoesToTheFrameWithTheButtonsTheKitReads)
+{
+    auto* target = new ClickCounter(CRect(0, 0, 50, 50));
+    openWith({target});
+    input.script({{kLButton | kShift, {0, 0}}});
+    EXPECT_EQ(editor.mouse(5, 6), 1);
+    ASSERT_EQ(target->clicks.size(), 1u);
+    EXPECT_EQ(target->clicks[0].buttons, kLButton | kShift);
+    EXPECT_EQ(target->clicks[0].point, CPoint(5, 6));
+}
+
 TEST_F(EditorBase, KeysAreHandledOnlyWhenTheFrameSaysSo)
 {
     VstKeyCode key = {'a', 0, 0};

@@ -262,6 +262,22 @@ TEST(LineMeter, VerticalMarkerAtTheLowestValueDrawsNothingOutsideTheView)
     EXPECT_EQ(meter->getOldValue(), 0.0f);
 }
 
+TEST(LevelMeter, MovedViewKeepsTheEdgesAcrossItsAxisFromItsLastAttach)
+{
+    Canvas canvas;
+    LevelMeterPtr meter = verticalBar(); // attached at (10, 20, 30, 502)
+    meter->setViewSize(CRect(50, 0, 70, 482), false);
+    meter->setValue(0.5f);
+    meter->draw(&canvas.context);
+    // The top follows the new top-left corner; left, right and bottom stay, and the rows past
+    // the strip's end are not drawn.
+    EXPECT_EQ(canvas.litColumns(400).front(), 10);
+    EXPECT_EQ(canvas.litColumns(400).back(), 29);
+    EXPECT_EQ(canvas.litRows(15).front(), 241);
+    EXPECT_EQ(canvas.litRows(15).back(), 481);
+    EXPECT_EQ(pixelAt(canvas.context, 15, 481), rowCode(481));
+}
+
 TEST(MeterViews, AnswerTheirOwnClassNameAndTheKitsCaseSensitively)
 {
     LevelMeterPtr level(new CLevelMeter(CRect(0, 0, 10, 10), nullptr, 10, kVertical), release);
