@@ -61,12 +61,16 @@ void CFrame::copyToWindow(const CRect& area) {
 void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {
     ++pass;
     redrawArea(context, updateRect);
+    // A context on another window (the system window) does not reach the frame's own window,
+    // which lies over it: that one is brought up to date too.
+    if (!context || context->getWindow() != windowHandle) copyToWindow(updateRect);
 }
 
 void CFrame::draw(CDrawContext* context) {
     ++pass;
     invalidRects.clear();
     redrawArea(context, size);
+    if (!context || context->getWindow() != windowHandle) copyToWindow(size);
     CView::setDirty(false);
 }
 

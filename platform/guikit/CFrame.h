@@ -23,7 +23,7 @@ public:
     void draw(CDrawContext* context) override;
     // Redraws view's rectangle, or the whole frame without a view, now, on the frame's window.
     void draw(CView* view = nullptr);
-    // Redraws updateRect into context, through the back buffer.
+    // Redraws updateRect into context through the back buffer, and onto the frame's window.
     void drawRect(CDrawContext* context, const CRect& updateRect) override;
     // While a modal view is shown only clicks inside it count; they go to it.
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
