@@ -10,6 +10,7 @@ long HostInstance::Insert(int type) {
     Remove();
     if (!module.IsOpen()) return kHostErrNotOpen;
     host = &module.Protocol();
+    tokensSeen = DAECountTokens();
     long result = host->newInstance(type, &instance);
     if (result != 0) host = nullptr;
     return result;
@@ -28,7 +29,25 @@ long HostInstance::Render(float* const* inputs, int inputCount, float* const* ou
     return host->render(instance, &buffers);
 }
 
-long HostInstance::Idle() { return instance ? host->idle(instance) : static_cast<long>(kHostErrWrongState); }
+long HostInstance::Idle() {
+    if (!instance) return kHostErrWrongState;
+    long result = host->idle(instance);
+    FollowResizeRequests();
+    return result;
+}
+
+void HostInstance::FollowResizeRequests() {
+    const long count = DAECountTokens();
+    if (count < tokensSeen) tokensSeen = 0;
+    for (; tokensSeen < count; ++tokensSeen) {
+        SFicSDSToken token;
+        if (DAECopyToken(tokensSeen, &token, sizeof token) < kFicTokenHeaderSize) continue;
+        if (token.type != kFicTokenSetValue || token.subtype != MakeOSType("WNRS") || !viewWindow) continue;
+        Rect bounds = {0, 0, 0, 0};
+        if (host->getViewBounds(instance, &bounds) == 0)
+            viewWindow->Resize(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    }
+}
 
 long HostInstance::Remove() {
     if (!instance) return 0;
@@ -145,7 +164,7 @@ long HostInstance::ViewBounds(Rect* out) const {
     return instance ? host->getViewBounds(instance, out) : static_cast<long>(kHostErrWrongState);
 }
 
-long HostInstance::OpenView(const HostWindow& window) {
+long HostInstance::OpenView(HostWindow& window) {
     if (!instance) return kHostErrWrongState;
     CloseView();
     long result = host->makeView(instance, &view);
@@ -153,6 +172,7 @@ long HostInstance::OpenView(const HostWindow& window) {
     result = host->attachPort(instance, window.Port());
     if (result != 0) return result;
     portAttached = true;
+    viewWindow = &window;
     Rect bounds = {0, 0, 0, 0};
     host->getViewBounds(instance, &bounds);
     return host->paintView(view, &bounds);
@@ -163,6 +183,7 @@ long HostInstance::CloseView() {
     long result = 0;
     if (portAttached) result = host->attachPort(instance, nullptr);
     portAttached = false;
+    viewWindow = nullptr;
     if (view) host->disposeView(view);
     view = nullptr;
     return result;

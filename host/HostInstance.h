@@ -23,6 +23,8 @@ public:
     long Prepare(long sampleRate, long maxBlock);
     long Render(float* const* inputs, int inputCount, float* const* outputs, int outputCount, int frames,
                 float* keyInput = nullptr);
+    // Idle time; then, when the module asked for a new editor size through the message service
+    // (a "SETV" "WNRS" token), the view's window is fitted to the view's bounds.
     long Idle();
     long Remove();
     bool IsInserted() const;
@@ -45,8 +47,9 @@ public:
     long CompareChunk(std::vector<unsigned char> chunk, bool* equal) const;
 
     long ViewBounds(Rect* out) const;
-    // Makes the editor view, gives it the window's port and paints it.
-    long OpenView(const HostWindow& window);
+    // Makes the editor view, gives it the window's port and paints it. The window must outlive
+    // the view.
+    long OpenView(HostWindow& window);
     // Takes the port away and disposes of the view.
     long CloseView();
     long PaintView(const Rect& area);
@@ -58,4 +61,8 @@ private:
     KsInstance instance = nullptr;
     KsView view = nullptr;
     bool portAttached = false;
+    HostWindow* viewWindow = nullptr;
+    long tokensSeen = 0;  // the engine's sent tokens already looked at
+
+    void FollowResizeRequests();
 };

@@ -3,6 +3,7 @@
 namespace {
 
 const char kWindowClass[] = "KsHostWindow";
+const DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 bool RegisterHostClass() {
     WNDCLASSEXA windowClass = {};
@@ -22,10 +23,9 @@ HostWindow::~HostWindow() { Destroy(); }
 bool HostWindow::Create(const char* title, int width, int height, bool visible, short v, short h) {
     Destroy();
     if (!RegisterHostClass()) return false;
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT frame = {0, 0, width, height};
-    AdjustWindowRect(&frame, style, FALSE);
-    window = CreateWindowExA(0, kWindowClass, title, style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+    AdjustWindowRect(&frame, kStyle, FALSE);
+    window = CreateWindowExA(0, kWindowClass, title, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                              frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!window) return false;
     port = NewHostPort(window, v, h);
@@ -38,6 +38,14 @@ void HostWindow::Destroy() {
     port = nullptr;
     if (window) DestroyWindow(window);
     window = nullptr;
+}
+
+bool HostWindow::Resize(int width, int height) {
+    if (!window) return false;
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRect(&frame, kStyle, FALSE);
+    return SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
 }
 
 HWND HostWindow::Handle() const { return window; }

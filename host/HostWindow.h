@@ -15,6 +15,8 @@ public:
     // (v, h). False when Windows refuses the window.
     bool Create(const char* title, int width, int height, bool visible, short v = 0, short h = 0);
     void Destroy();
+    // Gives the window a client area of width x height.
+    bool Resize(int width, int height);
 
     HWND Handle() const;
     HostPort Port() const;

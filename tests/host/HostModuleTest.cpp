@@ -1,6 +1,7 @@
 #include "HostFixture.h"
 #include "HostInstance.h"
 
+#include <DAE.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -118,11 +119,11 @@ TEST_F(HostInstanceTest, SavesComparesAndLoadsChunks) {
 
 TEST_F(HostInstanceTest, AttachesTheEditorToAWindowOfItsOwnAndGivesIdleTime) {
     HostWindow window;
-    ASSERT_TRUE(window.Create("Host test", 80, 50, false));
+    ASSERT_TRUE(window.Create("Host test", 200, 120, false));
     Rect bounds = {};
     ASSERT_EQ(instance.ViewBounds(&bounds), 0);
-    EXPECT_EQ(bounds.bottom, 50);
-    EXPECT_EQ(bounds.right, 80);
+    EXPECT_EQ(bounds.bottom, 120);
+    EXPECT_EQ(bounds.right, 200);
 
     ASSERT_EQ(instance.OpenView(window), 0);
     EXPECT_TRUE(instance.HasView());
@@ -135,6 +136,31 @@ TEST_F(HostInstanceTest, AttachesTheEditorToAWindowOfItsOwnAndGivesIdleTime) {
     EXPECT_EQ(instance.Idle(), 0);
     EXPECT_EQ(instance.Control(2), before + 2);
     HostWindow::PumpMessages();
+}
+
+TEST(HostInstanceResize, AResizeRequestThroughTheMessageServiceFitsTheWindowToTheView) {
+    for (bool service : {false, true}) {
+        SCOPED_TRACE(service ? "with the message service" : "without it");
+        DAESetMessageService(service);  // looked up when the module opens
+        HostModule module;
+        ASSERT_EQ(module.Load(TestModulePath()), ModuleStatus::Loaded);
+        HostInstance instance(module);
+        ASSERT_EQ(instance.Insert(0), 0);
+        ASSERT_EQ(instance.Prepare(48000, 64), 0);
+        HostWindow window;
+        ASSERT_TRUE(window.Create("Host test", 200, 120, false));
+        ASSERT_EQ(instance.OpenView(window), 0);
+
+        instance.SetControl(1, 0x7FFFFFFF);
+        instance.Idle();
+        RECT client = {};
+        GetClientRect(window.Handle(), &client);
+        EXPECT_EQ(client.right, service ? 300 : 200);
+        EXPECT_EQ(client.bottom, service ? 160 : 120);
+        instance.Remove();
+    }
+    DAESetMessageService(false);
+    DAEClearTokens();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A small plug-in module on the host library for the host's tests. Its controls let the host
 // see what the library gave the instance: 1 "Invert" (a switch the render follows), then the
 // read-only 2 "Idle Passes", 3 "Block Size" (MaxQuantum at set-up) and 4 "Sample Rate".
+// Turning "Invert" on grows the editor from 200 x 120 to 300 x 160 and, with the host's message
+// service, asks the host for the new size.
 #include <HostLibrary.h>
 
 #include <cstring>
@@ -48,6 +50,7 @@ public:
 
     long StoreControlValue(long control, long value) override {
         OnControlStored(control);
+        if (control == 1) Resize(value > 0 ? 300 : 200, value > 0 ? 160 : 120);
         return CProcess::StoreControlValue(control, value);
     }
 
@@ -66,14 +69,14 @@ public:
     }
 
     Rect* ViewBounds(Rect* out) override {
-        *out = Rect{0, 0, 50, 80};
+        *out = Rect{0, 0, height, width};
         return out;
     }
 
     CPlugInView* MakeEditorView() override {
         CNoResourceView* container = new CNoResourceView();
-        container->AssignExtent(80, 50);
-        container->AddDescribedView("!HostTestView[('NoID')]", 0, 0, 80, 50, 0);
+        container->AssignExtent(width, height);
+        container->AddDescribedView("!HostTestView[('NoID')]", 0, 0, width, height, 0);
         return container;
     }
 
@@ -89,17 +92,33 @@ public:
         windowClass.hInstance = PlugInModuleInstance();
         windowClass.lpszClassName = kEditorClass;
         RegisterClassA(&windowClass);
-        editor = CreateWindowExA(0, kEditorClass, "Test Editor", WS_CHILD | WS_VISIBLE, -h, -v, 80, 50,
+        editor = CreateWindowExA(0, kEditorClass, "Test Editor", WS_CHILD | WS_VISIBLE, -h, -v, width, height,
                                  PortWindow(port), nullptr, PlugInModuleInstance(), nullptr);
         return editor ? kHostNoError : kHostErrUnexpected;
     }
 
 private:
+    void Resize(short newWidth, short newHeight) {
+        if (newWidth == width && newHeight == height) return;
+        width = newWidth;
+        height = newHeight;
+        if (!gSDSServer) return;
+        SFicSDSToken token = {};
+        token.nameID = SDSNameID();
+        token.type = kFicTokenSetValue;
+        token.subtype = MakeOSType("WNRS");
+        token.targetNameID = SDSNameID();
+        token.length = sizeof token;
+        FicSDSDispatchToken(&token);
+    }
+
     void CloseEditor() {
         if (editor) DestroyWindow(editor);
         editor = nullptr;
     }
 
+    short width = 200;
+    short height = 120;
     long idlePasses = 0;
     long blockSize = 0;
     HWND editor = nullptr;
