@@ -1,6 +1,7 @@
 // The control-surface page-table document: for one plug-in ID, which control sits in which place
 // of each page of each kind of surface, and the shorter variants of every control's name.
 #include "CPTAdapterGroup.h"
+#include "CPTAdapterProcess.h"
 
 #include "FittingText.h"
 
@@ -8,8 +9,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr const char* kMasterBypassName = "Master Bypass\nBypass\nByp";
 
 struct PageTableCode {
     const char* code;

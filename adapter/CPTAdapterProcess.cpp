@@ -2,6 +2,7 @@
 
 #include "DynamicRangeMeter.h"
 #include "FittingText.h"
+#include "KSEditor.h"
 
 #include <HostLibrary.h>
 
@@ -9,15 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// The editor's highlight codes.
-constexpr int32_t kHighlightNone = 0;
-constexpr int32_t kHighlightRed = 1;
-constexpr int32_t kHighlightGreen = 2;
-constexpr int32_t kHighlightBlue = 3;
-constexpr int32_t kHighlightYellow = 4;
-
-constexpr const char* kMasterBypassName = "Master Bypass\nBypass\nByp";
 
 // The host's meter types 0..3 and 5 stand for the effect's meter kinds 1..4 and 0.
 bool MeterKindForType(long type, int32_t* kind)

@@ -23,6 +23,7 @@ constexpr long kSwitchOffValue = static_cast<long>(-2147483647L - 1);
 constexpr int32_t kContinuousPositionScale = 2046;
 constexpr long kContinuousStepCount = 255;
 constexpr int32_t kMaxHostNameLength = 31;
+constexpr const char* kMasterBypassName = "Master Bypass\nBypass\nByp";
 constexpr double kMeterFullScale = 2147483648.0;
 
 // The settings chunk this process serves.
