@@ -22,7 +22,7 @@ class AdapterControls : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AdapterTestEffect::nextOptions = 0;
+        AdapterTestEffect::resetNext();
         process = MakeSetUpProcess();
     }
 
@@ -370,7 +370,7 @@ class AdapterRequests : public ::testing::TestWithParam<bool> {};
 TEST_P(AdapterRequests, TheFirstRequestGoesThroughTheMessageServiceWhenThereIsOne)
 {
     MessageService service(GetParam());
-    AdapterTestEffect::nextOptions = 0;
+    AdapterTestEffect::resetNext();
     auto process = MakeSetUpProcess();
     KSEffect* effect = process->processingEffect();
 
@@ -391,7 +391,7 @@ TEST_P(AdapterRequests, TheFirstRequestGoesThroughTheMessageServiceWhenThereIsOn
 TEST_P(AdapterRequests, ASwitchWhosePositionHoldsIsStoredDirectly)
 {
     MessageService service(GetParam());
-    AdapterTestEffect::nextOptions = 0;
+    AdapterTestEffect::resetNext();
     auto process = MakeSetUpProcess();
     KSEffect* effect = process->processingEffect();
     process->StoreControlValue(kLock, 0x7FFFFFFF);

@@ -25,12 +25,14 @@ AdapterTestEffect* testEffect(TestRTASProcess& process)
 
 std::unique_ptr<TestRTASProcess> MakeProcess(int32_t options, long inputs = 2, long outputs = 2)
 {
+    AdapterTestEffect::resetNext();
     AdapterTestEffect::nextOptions = options;
     return MakeSetUpProcess(kLayoutStereo, inputs, outputs);
 }
 
 TEST(AdapterRealtime, PreparesTheEffectWithTheRateAndTheHostsLargestBlock)
 {
+    AdapterTestEffect::resetNext();
     struct Case {
         long hostBlock;
         int32_t block;
@@ -54,7 +56,7 @@ TEST(AdapterRealtime, PreparesTheEffectWithTheRateAndTheHostsLargestBlock)
 
 TEST(AdapterRealtime, FactoriesGiveTheEffectTheirChannelLayout)
 {
-    AdapterTestEffect::nextOptions = 0;
+    AdapterTestEffect::resetNext();
     std::unique_ptr<CEffectProcess> mono(MakeRTASProcessMono());
     std::unique_ptr<CEffectProcess> stereo(MakeRTASProcessStereo());
     EXPECT_EQ(dynamic_cast<CPTAdapterProcess&>(*mono).GetEffect()->getChannelLayout(), kLayoutMono);

@@ -18,7 +18,6 @@ void AdapterTestEffect::resetNext()
     nextAccepted.clear();
     nextLayouts.clear();
 }
-std::vector<AdapterTestEffect*> AdapterTestEffect::created;
 
 AdapterTestEffect::AdapterTestEffect(int32_t hostKind, int32_t layout)
     : KSEffect(hostKind, layout, 1, kTestParameterCount, kTestMeterCount, kTestClipCount),
@@ -28,13 +27,7 @@ AdapterTestEffect::AdapterTestEffect(int32_t hostKind, int32_t layout)
       accepted(nextAccepted),
       layouts(nextLayouts)
 {
-    created.push_back(this);
     powerOn();
-}
-
-AdapterTestEffect::~AdapterTestEffect()
-{
-    created.erase(std::remove(created.begin(), created.end(), this), created.end());
 }
 
 // Programs built with this file make the test effect wherever the adapter makes its effects.

@@ -36,7 +36,6 @@ struct AdapterTestEvent {
 class AdapterTestEffect : public KSEffect {
 public:
     AdapterTestEffect(int32_t hostKind, int32_t layout);
-    ~AdapterTestEffect() override;
 
     // What every test effect created from now on answers: its options, type flags, clip
     // indicator count, accepted channel pairs (empty: the base's rule) and own page layouts by
@@ -47,8 +46,6 @@ public:
     static std::vector<std::pair<int32_t, int32_t>> nextAccepted;
     static std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> nextLayouts;
     static void resetNext();
-    // The effects created, in order: the processing effect, then the format effect.
-    static std::vector<AdapterTestEffect*> created;
 
     int32_t options;
     int32_t typeFlags;
