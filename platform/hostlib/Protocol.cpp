@@ -17,8 +17,13 @@ struct Instance {
     const CEffectType* type;
 };
 
+struct View {
+    CPlugInView* view;
+    CEffectProcess* owner;
+};
+
 std::vector<Instance> gInstances;
-std::vector<CPlugInView*> gViews;
+std::vector<View> gViews;
 
 template <typename Call>
 std::int32_t Guard(Call call) {
@@ -145,12 +150,27 @@ std::int32_t SetUpInstance(KsInstance handle, std::int32_t rate, std::int32_t in
     return Guard([&] { return instance->process->SetUpInstance(rate, inputs, outputs); });
 }
 
+// An instance goes only after its port is taken away and its views are disposed of, so no
+// editor window or view outlives the process it draws for, whatever order the host keeps.
+void Dispose(CEffectProcess* process) {
+    if (process->AttachedPort()) Guard([&] { return process->AttachViewPort(nullptr); });
+    for (auto it = gViews.begin(); it != gViews.end();) {
+        if (it->owner != process) {
+            ++it;
+            continue;
+        }
+        delete it->view;
+        it = gViews.erase(it);
+    }
+    delete process;
+}
+
 std::int32_t DeleteInstance(KsInstance handle) {
     for (auto it = gInstances.begin(); it != gInstances.end(); ++it) {
         if (reinterpret_cast<KsInstance>(it->process) != handle) continue;
         CEffectProcess* process = it->process;
         gInstances.erase(it);
-        delete process;
+        Dispose(process);
         return kHostNoError;
     }
     return kHostErrBadArgument;
@@ -313,15 +333,15 @@ std::int32_t MakeView(KsInstance handle, KsView* out) {
         gViews.reserve(gViews.size() + 1);
         CPlugInView* view = process->MakeEditorView();
         if (!view) return kErrNoData;
-        gViews.push_back(view);
+        gViews.push_back(View{view, process});
         *out = reinterpret_cast<KsView>(view);
         return kHostNoError;
     });
 }
 
 CPlugInView* FindView(KsView handle) {
-    for (CPlugInView* view : gViews)
-        if (reinterpret_cast<KsView>(view) == handle) return view;
+    for (const View& entry : gViews)
+        if (reinterpret_cast<KsView>(entry.view) == handle) return entry.view;
     return nullptr;
 }
 
@@ -337,7 +357,7 @@ std::int32_t PaintView(KsView handle, const Rect* area) {
 std::int32_t DisposeView(KsView handle) {
     CPlugInView* view = FindView(handle);
     if (!view) return kHostErrBadArgument;
-    gViews.erase(std::find(gViews.begin(), gViews.end(), view));
+    gViews.erase(std::find_if(gViews.begin(), gViews.end(), [&](const View& entry) { return entry.view == view; }));
     delete view;
     return kHostNoError;
 }
@@ -362,11 +382,9 @@ const KsHostProtocol gProtocol = {
 const KsHostProtocol* PlugInProtocol() { return &gProtocol; }
 
 void DeleteAllInstances() {
-    for (CPlugInView* view : gViews) delete view;
-    gViews.clear();
     while (!gInstances.empty()) {
         CEffectProcess* process = gInstances.back().process;
         gInstances.pop_back();
-        delete process;
+        Dispose(process);
     }
 }

@@ -86,7 +86,10 @@ long TestGroup::PageTableDocumentSize(OSType, long, long* length) {
     return kHostNoError;
 }
 
-TestRealTimeProcess::~TestRealTimeProcess() { ++gProcessesDestroyed; }
+TestRealTimeProcess::~TestRealTimeProcess() {
+    ++gProcessesDestroyed;
+    Log("process gone");
+}
 
 void TestRealTimeProcess::PrepareInstance() {
     ++prepareCount;
@@ -138,6 +141,7 @@ long TestRealTimeProcess::IdlePass() {
 
 long TestRealTimeProcess::AttachViewPort(HostPort port) {
     if (portThrows) throw 1400u;
+    Log(port ? "attach" : "detach");
     return CProcess::AttachViewPort(port);
 }
 
@@ -160,6 +164,8 @@ long TestOfflineProcess::RenderOffline(bool bypassed) {
     renderedBypassed = bypassed;
     return 100;
 }
+
+TestView::~TestView() { Log("view gone"); }
 
 void TestView::PaintArea(const Rect& area) {
     painted = area;

@@ -60,6 +60,7 @@ public:
 
 class TestView : public CCustomView {
 public:
+    ~TestView() override;
     void PaintArea(const Rect& area) override;
     Rect painted = {0, 0, 0, 0};
     int paintCount = 0;

@@ -109,6 +109,30 @@ TEST_F(Views, TheProtocolMakesPaintsAndDisposesTheEditorViewAndAttachesPorts) {
     RemoveResourceFile();
 }
 
+TEST_F(Views, RemovingAnInstanceTakesItsPortAwayAndDisposesOfItsViewsFirst) {
+    WriteResourceFile("KSRSRC1\n");
+    ASSERT_EQ(AttachPlugInModule(GetModuleHandleA(nullptr), nullptr), kHostNoError);
+    const KsHostProtocol* host = PlugInProtocol();
+    KsInstance handle = nullptr, other = nullptr;
+    ASSERT_EQ(host->newInstance(1, &handle), kHostNoError);
+    ASSERT_EQ(host->newInstance(1, &other), kHostNoError);
+    KsView view = nullptr, otherView = nullptr;
+    ASSERT_EQ(host->makeView(handle, &view), kHostNoError);
+    ASSERT_EQ(host->makeView(other, &otherView), kHostNoError);
+    HostPort port = NewHostPort(nullptr, 0, 0);
+    ASSERT_EQ(host->attachPort(handle, port), kHostNoError);
+
+    gEvents.clear();
+    EXPECT_EQ(host->deleteInstance(handle), kHostNoError);
+    const std::vector<std::string> expected = {"detach", "view gone", "process gone"};
+    EXPECT_EQ(gEvents, expected);
+    EXPECT_EQ(host->disposeView(view), kHostErrBadArgument) << "already gone with its instance";
+    Rect area = {0, 0, 776, 211};
+    EXPECT_EQ(host->paintView(otherView, &area), kHostNoError) << "another instance's view stays";
+    DisposeHostPort(port);
+    RemoveResourceFile();
+}
+
 class ResourceBracket : public ::testing::Test {
 protected:
     void SetUp() override {
