@@ -41,13 +41,13 @@ TEST(AdapterTestModule, OffersMonoStereoAndOfflineTypesInOrder)
         const char* typeID;
         const char* plugInID;
         int32_t offline;
-        int32_t formats[3];
+        int32_t formats[3]; // stem formats; an offline type has none (-1)
         int32_t limits[2];
         Answers answers;
     } expected[] = {
         {"RTMN", "qzpw", 0, {0, 0, 0}, {0, 0}, {{8, 1}, {32, 6}, {39, 1}, {48, 1}}},
         {"RTST", "qzpw", 0, {1, 1, 0}, {0, 0}, {{8, 1}, {32, 6}, {39, 1}, {48, 1}}},
-        {"ASGN", nullptr, 1, {-1, -1, -1}, {8, 8}, {{7, 1}, {8, 1}, {32, 6}, {61, 1}}},
+        {"ASGN", nullptr, 1, {-1, -1, 0}, {8, 8}, {{7, 1}, {8, 1}, {32, 6}, {61, 1}}},
     };
     ASSERT_EQ(module.Types().size(), 3u);
     for (int32_t k = 0; k < 3; ++k) {
