@@ -415,7 +415,7 @@ TEST_P(AdapterRequests, ASwitchWhosePositionHoldsIsStoredDirectly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MessageService, AdapterRequests, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(AdapterMessageService, AdapterRequests, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "With" : "Without";
                          });
