@@ -110,16 +110,20 @@ struct KickButtonFields : CKickButton {
 };
 
 // A mouse whose left button is held for `heldPolls` reads and then let go, over `where`; the
-// clock stands still.
+// clock reads `now`, which only the test moves.
 class ScriptedMouse : public CSystemInput {
 public:
     ScriptedMouse(int heldPolls, CPoint where) : heldPolls(heldPolls), where(where) { setSystemInput(this); }
     ~ScriptedMouse() override { setSystemInput(nullptr); }
+    ScriptedMouse(const ScriptedMouse&) = delete;
+    ScriptedMouse& operator=(const ScriptedMouse&) = delete;
 
     long getMouseButtons() override { return polls++ < heldPolls ? kLButton : 0; }
     CPoint getMousePosition(HWND) override { return where; }
-    unsigned long getTickCount() override { return 1000; }
+    unsigned long getTickCount() override { return now; }
     void sleep(unsigned long) override {}
+
+    unsigned long now = 1000;
 
 private:
     int heldPolls;
@@ -127,7 +131,7 @@ private:
     CPoint where;
 };
 
-// The rectangle a view has, as a tuple-like value for table comparisons.
+// A rectangle as text, so that a failed comparison shows both.
 inline std::string describe(const CRect& r)
 {
     return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +

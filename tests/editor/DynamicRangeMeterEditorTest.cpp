@@ -261,6 +261,19 @@ TEST_F(DynamicRangeMeterEditorTest, LinkAlreadyOnGivesTheLinkedLayoutAtEveryOpen
     expectLayout(*editor, kAtOpen, false);
 }
 
+TEST_F(DynamicRangeMeterEditorTest, IdleRunsThisEditorsUpdateOnlyAfterMoreThanTwentyMilliseconds)
+{
+    ScriptedMouse clock(0, CPoint());
+    open();
+    setLink(true);
+    clock.now += 20;
+    editor->idle();
+    EXPECT_FALSE(editor->linkShown);
+    clock.now += 1;
+    editor->idle();
+    expectLayout(*editor, kLinked, true);
+}
+
 TEST_F(DynamicRangeMeterEditorTest, ClickingLinkChangesItsImageAtOnceAndTheLayoutOnlyAfterTheHostApplied)
 {
     open();
