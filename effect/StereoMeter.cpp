@@ -58,9 +58,13 @@ void holdPeak(float a, float& peak, int32_t& count, int32_t holdSamples, double 
         peak = storeNormal(static_cast<double>(peak) * release);
 }
 
-float limitUnit(double x)
+// 100 x sample limited to -1..1 and rounded to float. Done in float, which rounds the exact
+// product once as the double would; the magnitude is limited and the sign put back, so that
+// no branch depends on the sign of noise.
+float limitedCorrelationInput(float sample)
 {
-    return static_cast<float>(x < -1.0 ? -1.0 : x > 1.0 ? 1.0 : x);
+    const float scaled = 100.0f * std::fabs(sample);
+    return std::copysign(scaled < 1.0f ? scaled : 1.0f, sample);
 }
 
 // One non-finite sample would otherwise leave the mean squares, the correlation and the crests
@@ -163,7 +167,6 @@ void StereoMeter::measureBlock(float* left, float* right, StereoMeterReadings* o
     BlockRun runL, runR;
     float peakL = samplePeakL, peakR = samplePeakR;
     int32_t countL = holdCountL, countR = holdCountR;
-    float highL = maxL, highR = maxR;
     float squareL = meanSquareL, squareR = meanSquareR;
     float corr = correlation;
     const int32_t hold = holdSamples;
@@ -179,13 +182,9 @@ void StereoMeter::measureBlock(float* left, float* right, StereoMeterReadings* o
         runR.add(b);
         holdPeak(a, peakL, countL, hold, release);
         holdPeak(b, peakR, countR, hold, release);
-        if (a > highL)
-            highL = a;
-        if (b > highR)
-            highR = b;
         squareL = storeNormal(squareGain * static_cast<double>(sL * sL) + squareCoef * squareL);
         squareR = storeNormal(squareGain * static_cast<double>(sR * sR) + squareCoef * squareR);
-        const double u = limitUnit(100.0 * sL), v = limitUnit(100.0 * sR);
+        const double u = limitedCorrelationInput(sL), v = limitedCorrelationInput(sR);
         corr = storeNormalSigned(corrGain * (u * v) + corrCoef * corr);
         // After measuring: the meter always sees the samples as they arrived.
         if (monoFlag != 0.0f) {
@@ -199,8 +198,11 @@ void StereoMeter::measureBlock(float* left, float* right, StereoMeterReadings* o
     samplePeakR = peakR;
     holdCountL = countL;
     holdCountR = countR;
-    maxL = highL;
-    maxR = highR;
+    // The largest sample since reset grows by the block maximum, as sample by sample.
+    if (runL.maximum > maxL)
+        maxL = runL.maximum;
+    if (runR.maximum > maxR)
+        maxR = runR.maximum;
     meanSquareL = squareL;
     meanSquareR = squareR;
     correlation = corr;

@@ -1,0 +1,264 @@
+// The meter record against a literal, unoptimised model of its measurement: every reading must
+// agree to the bit, except values below 1e-15, where the record keeps denormal numbers out of
+// its arithmetic (and there a negative correlation must stay negative, as its text shows).
+
+#include "StereoMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Each step as written, in double arithmetic with a float at every store.
+struct Reference {
+    float samplePeak[2] = {}, meanSquare[2] = {}, smoothMeanSquare[2] = {}, max[2] = {};
+    float crest[2] = {}, crestStereo = 0, correlation = 0;
+    int32_t holdCount[2] = {};
+    int32_t holdSamples = 0, blockLength = 0, sampleRate = 44100;
+    bool recompute = true;
+    float monoFlag = 0, resetFlag = 0;
+    float peakRelease = 0, msCoef = 0, msGain = 0, corrCoef = 0, corrGain = 0;
+    float slowCoef = 0, slowGain = 0, fastCoef = 0, fastGain = 0, riseCoef = 0, riseGain = 0,
+          fallCoef = 0, fallGain = 0;
+
+    static float gain(float coef) { return static_cast<float>(1.0 - coef); }
+
+    void coefficients()
+    {
+        const double sr = sampleRate, n = blockLength;
+        holdSamples = static_cast<int32_t>(sr * static_cast<double>(1.67f) * 0.7);
+        peakRelease = static_cast<float>(std::exp(-2.2 / (0.01 * sr)));
+        msCoef = static_cast<float>(std::exp(-2.2 / (0.5 * sr)));
+        corrCoef = static_cast<float>(std::exp(-2.2 / sr));
+        slowCoef = static_cast<float>(std::exp(-2.2 * n / (0.5 * sr)));
+        fastCoef = static_cast<float>(std::exp(-2.2 * n / (0.3 * sr)));
+        riseCoef = fastCoef;
+        fallCoef = static_cast<float>(std::exp(-2.2 * n / (static_cast<double>(1.67f) * sr)));
+        msGain = gain(msCoef);
+        corrGain = gain(corrCoef);
+        slowGain = gain(slowCoef);
+        fastGain = gain(fastCoef);
+        riseGain = gain(riseCoef);
+        fallGain = gain(fallCoef);
+    }
+
+    static float limit(double x) { return static_cast<float>(x < -1.0 ? -1.0 : x > 1.0 ? 1.0 : x); }
+
+    void crestToward(float& c, double target)
+    {
+        if (c < target)
+            c = static_cast<float>(riseCoef * static_cast<double>(c) + riseGain * target);
+        else
+            c = static_cast<float>(fallCoef * static_cast<double>(c) + fallGain * target);
+    }
+
+    void measure(float* buffers[2], StereoMeterReadings& out, int n)
+    {
+        if (recompute || n != blockLength) {
+            if (resetFlag != 0) {
+                resetFlag = 0;
+                max[0] = max[1] = 0;
+            }
+            blockLength = n;
+            coefficients();
+            recompute = false;
+        }
+        float m[2] = {0, 0};
+        int32_t repeats[2] = {0, 0};
+        bool run[2] = {false, false};
+        for (int k = 0; k < n; ++k) {
+            const float in[2] = {buffers[0][k], buffers[1][k]};
+            for (int c = 0; c < 2; ++c) {
+                const float a = std::fabs(in[c]);
+                if (a == m[c] && run[c]) {
+                    ++repeats[c];
+                } else if (a > m[c]) {
+                    m[c] = a;
+                    run[c] = true;
+                } else {
+                    run[c] = false;
+                }
+                if (a > samplePeak[c]) {
+                    samplePeak[c] = a;
+                    holdCount[c] = 0;
+                } else {
+                    const int32_t before = holdCount[c]++;
+                    if (before > holdSamples)
+                        samplePeak[c] = static_cast<float>(samplePeak[c] * static_cast<double>(peakRelease));
+                }
+                if (a > max[c])
+                    max[c] = a;
+                const float square = static_cast<float>(static_cast<double>(in[c]) * in[c]);
+                meanSquare[c] = static_cast<float>(msGain * static_cast<double>(square) +
+                                                   msCoef * static_cast<double>(meanSquare[c]));
+            }
+            const double u = limit(100.0 * in[0]), v = limit(100.0 * in[1]);
+            correlation = static_cast<float>(corrGain * (u * v) + corrCoef * static_cast<double>(correlation));
+            if (monoFlag != 0) {
+                const float mono = static_cast<float>((static_cast<double>(in[0]) + in[1]) * 0.5);
+                buffers[0][k] = buffers[1][k] = mono;
+            }
+        }
+        for (int c = 0; c < 2; ++c) {
+            if (m[c] < 1e-4)
+                m[c] = 0;
+            if (max[c] > 0.9999 && repeats[c] == 2)
+                max[c] = 1.0f;
+            const bool slow = static_cast<double>(meanSquare[c]) / smoothMeanSquare[c] > 0.5;
+            smoothMeanSquare[c] = static_cast<float>(
+                (slow ? slowGain : fastGain) * static_cast<double>(meanSquare[c]) +
+                (slow ? slowCoef : fastCoef) * static_cast<double>(smoothMeanSquare[c]));
+        }
+        for (int c = 0; c < 2; ++c) {
+            const double peak = samplePeak[c];
+            if (meanSquare[c] > 1e-10 && meanSquare[c] < peak * peak) {
+                const float root = static_cast<float>(std::sqrt(static_cast<double>(meanSquare[c])));
+                crestToward(crest[c], static_cast<float>(peak / root));
+            } else if (m[c] == 0) {
+                crest[c] = static_cast<float>(crest[c] * static_cast<double>(riseCoef));
+            }
+        }
+        const double sum = static_cast<double>(meanSquare[0]) + meanSquare[1];
+        const double p0 = samplePeak[0], p1 = samplePeak[1];
+        if (sum > 1e-10 && meanSquare[0] < p0 * p0 && meanSquare[1] < p1 * p1)
+            crestToward(crestStereo, (p0 > p1 ? p0 : p1) / std::sqrt(sum / 2));
+        else if (m[0] == 0 && m[1] == 0)
+            crestStereo = static_cast<float>(crestStereo * static_cast<double>(riseCoef));
+
+        out.blockPeakL = m[0];
+        out.blockPeakR = m[1];
+        out.rmsL = static_cast<float>(static_cast<float>(std::sqrt(static_cast<double>(smoothMeanSquare[0]))) * 1.4142);
+        out.rmsR = static_cast<float>(static_cast<float>(std::sqrt(static_cast<double>(smoothMeanSquare[1]))) * 1.4142);
+        out.maxL = max[0];
+        out.maxR = max[1];
+        out.crestL = static_cast<float>(crest[0] * 0.7071);
+        out.samplePeakL = samplePeak[0];
+        out.crestR = static_cast<float>(crest[1] * 0.7071);
+        out.samplePeakR = samplePeak[1];
+        out.crestStereo = static_cast<float>(crestStereo * 0.7071);
+        out.samplePeakMax = samplePeak[0] > samplePeak[1] ? samplePeak[0] : samplePeak[1];
+        out.signalPresentL = m[0] != 0 ? 1.0f : 0.0f;
+        out.signalPresentR = m[1] != 0 ? 1.0f : 0.0f;
+        out.correlation = correlation;
+    }
+};
+
+// Equal to the bit, or both below 1e-15 with the same sign.
+::testing::AssertionResult agrees(const char* name, float actual, float expected)
+{
+    if (std::memcmp(&actual, &expected, sizeof actual) == 0)
+        return ::testing::AssertionSuccess();
+    if (std::fabs(actual) < 1e-15f && std::fabs(expected) < 1e-15f &&
+        (actual < 0.0f) == (expected < 0.0f))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << name << " is " << actual << ", the model gives " << expected;
+}
+
+void expectAgreement(const StereoMeterReadings& a, const StereoMeterReadings& e, int block)
+{
+    EXPECT_TRUE(agrees("blockPeakL", a.blockPeakL, e.blockPeakL)) << "block " << block;
+    EXPECT_TRUE(agrees("blockPeakR", a.blockPeakR, e.blockPeakR)) << "block " << block;
+    EXPECT_TRUE(agrees("rmsL", a.rmsL, e.rmsL)) << "block " << block;
+    EXPECT_TRUE(agrees("rmsR", a.rmsR, e.rmsR)) << "block " << block;
+    EXPECT_TRUE(agrees("maxL", a.maxL, e.maxL)) << "block " << block;
+    EXPECT_TRUE(agrees("maxR", a.maxR, e.maxR)) << "block " << block;
+    EXPECT_TRUE(agrees("crestL", a.crestL, e.crestL)) << "block " << block;
+    EXPECT_TRUE(agrees("samplePeakL", a.samplePeakL, e.samplePeakL)) << "block " << block;
+    EXPECT_TRUE(agrees("crestR", a.crestR, e.crestR)) << "block " << block;
+    EXPECT_TRUE(agrees("samplePeakR", a.samplePeakR, e.samplePeakR)) << "block " << block;
+    EXPECT_TRUE(agrees("crestStereo", a.crestStereo, e.crestStereo)) << "block " << block;
+    EXPECT_TRUE(agrees("samplePeakMax", a.samplePeakMax, e.samplePeakMax)) << "block " << block;
+    EXPECT_TRUE(agrees("signalPresentL", a.signalPresentL, e.signalPresentL)) << "block " << block;
+    EXPECT_TRUE(agrees("signalPresentR", a.signalPresentR, e.signalPresentR)) << "block " << block;
+    EXPECT_TRUE(agrees("correlation", a.correlation, e.correlation)) << "block " << block;
+}
+
+enum class Kind { programme, opposite, nearTop, tiny, silence };
+
+struct Stretch {
+    Kind kind;
+    int blocks;
+    int frames;
+};
+
+void fill(Kind kind, std::mt19937& random, std::vector<float>& left, std::vector<float>& right,
+          int64_t& n)
+{
+    std::normal_distribution<float> gauss(0.0f, 0.25f);
+    for (size_t k = 0; k < left.size(); ++k, ++n) {
+        const float envelope = static_cast<float>(0.5 + 0.5 * std::sin(n / 7000.0));
+        switch (kind) {
+        case Kind::programme:
+            left[k] = envelope * gauss(random);
+            right[k] = 0.6f * left[k] + 0.4f * envelope * gauss(random);
+            break;
+        case Kind::opposite:
+            left[k] = gauss(random);
+            right[k] = -left[k];
+            break;
+        case Kind::nearTop: // runs of equal magnitudes at the top, for the over rule
+            left[k] = (n % 97) < 3 ? ((n % 2) ? 0.99995f : -0.99995f) : 0.5f * gauss(random);
+            right[k] = (n % 89) < 2 ? 1.0f : 0.3f * gauss(random);
+            break;
+        case Kind::tiny:
+            left[k] = 1e-21f * gauss(random);
+            right[k] = 1e-40f * (k % 3);
+            break;
+        case Kind::silence:
+            left[k] = right[k] = 0.0f;
+            break;
+        }
+    }
+}
+
+TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptBelow1e15)
+{
+    const Stretch script[] = {
+        {Kind::programme, 200, 512}, {Kind::nearTop, 40, 512},  {Kind::opposite, 100, 2048},
+        {Kind::silence, 3000, 2048}, {Kind::tiny, 50, 512},     {Kind::programme, 60, 33},
+        {Kind::silence, 5, 0},       {Kind::nearTop, 20, 1},    {Kind::programme, 300, 32},
+        {Kind::silence, 800, 512},   {Kind::opposite, 30, 512}, {Kind::silence, 2000, 2048},
+        {Kind::programme, 100, 512}};
+    StereoMeter meter{};
+    meter.init();
+    Reference model;
+    std::mt19937 random(99);
+    int64_t n = 0;
+    int block = 0;
+    bool modelWentDenormal = false;
+    for (const Stretch& stretch : script) {
+        for (int b = 0; b < stretch.blocks; ++b, ++block) {
+            if (block % 500 == 250) { // a reset request now and then, and the mono sum
+                meter.resetFlag = model.resetFlag = 1.0f;
+                meter.recompute = 1;
+                model.recompute = true;
+            }
+            meter.monoFlag = model.monoFlag = (block / 300) % 2 ? 1.0f : 0.0f;
+            std::vector<float> left(stretch.frames), right(stretch.frames);
+            fill(stretch.kind, random, left, right, n);
+            std::vector<float> modelLeft = left, modelRight = right;
+            float* buffers[] = {modelLeft.data(), modelRight.data()};
+            StereoMeterReadings actual{}, expected{};
+            meter.measureBlock(left.data(), right.data(), &actual, stretch.frames);
+            model.measure(buffers, expected, stretch.frames);
+            expectAgreement(actual, expected, block);
+            ASSERT_EQ(left, modelLeft) << "block " << block;
+            ASSERT_EQ(right, modelRight) << "block " << block;
+            if (::testing::Test::HasFailure())
+                return;
+            modelWentDenormal = modelWentDenormal ||
+                                std::fpclassify(model.correlation) == FP_SUBNORMAL ||
+                                std::fpclassify(model.meanSquare[0]) == FP_SUBNORMAL;
+        }
+    }
+    // The long silences did reach the range where the record flushes.
+    EXPECT_TRUE(modelWentDenormal);
+}
+
+} // namespace
