@@ -11,6 +11,22 @@ float invertedIf(long tag, float value)
     return isInvertedTag(tag) ? 1.0f - value : value;
 }
 
+// Run-time type tests use the language's type information.
+bool isTextControl(CControl* control)
+{
+    return dynamic_cast<CTextEdit*>(control) != nullptr || dynamic_cast<CTextLabel*>(control) != nullptr;
+}
+
+void showText(CControl* control, const char* text)
+{
+    if (auto* edit = dynamic_cast<CTextEdit*>(control)) {
+        edit->setText(text);
+    } else if (auto* label = dynamic_cast<CTextLabel*>(control)) {
+        label->setText(text);
+        label->setDirty(true);
+    }
+}
+
 } // namespace
 
 KSEditor::KSEditor(KSEffect* effect)
@@ -138,20 +154,9 @@ void KSEditor::updateControls()
     lastChangeCounter = counter;
 }
 
-// Run-time type tests use the language's type information.
-void KSEditor::showText(CControl* control, const char* text)
-{
-    if (auto* edit = dynamic_cast<CTextEdit*>(control)) {
-        edit->setText(text);
-    } else if (auto* label = dynamic_cast<CTextLabel*>(control)) {
-        label->setText(text);
-        label->setDirty(true);
-    }
-}
-
 void KSEditor::updateParameterControl(int index, CControl* control)
 {
-    if (dynamic_cast<CTextEdit*>(control) != nullptr || dynamic_cast<CTextLabel*>(control) != nullptr) {
+    if (isTextControl(control)) {
         char text[kTextLength + 1];
         pluginEffect->copyParameterTextWithUnit(index, text, kTextLength);
         showText(control, text);
@@ -162,7 +167,7 @@ void KSEditor::updateParameterControl(int index, CControl* control)
 
 void KSEditor::updateMeterControl(int index, CControl* control)
 {
-    if (dynamic_cast<CTextEdit*>(control) != nullptr || dynamic_cast<CTextLabel*>(control) != nullptr) {
+    if (isTextControl(control)) {
         char text[kTextLength + 1];
         pluginEffect->copyMeterTextWithUnit(index, text, kTextLength);
         showText(control, text);

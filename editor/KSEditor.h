@@ -93,7 +93,4 @@ protected:
     bool redrawRequested = false;
     uint32_t lastUpdateTime = 0;
     bool editInProgress = false;
-
-private:
-    void showText(CControl* control, const char* text);
 };
