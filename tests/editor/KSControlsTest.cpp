@@ -12,7 +12,6 @@ namespace {
 class Controls : public testing::Test {
 protected:
     Controls() { effect.setHostCallback(&host, HostRecorder::callback); }
-    ~Controls() override { PluginGUIEditor(nullptr).setKnobMode(kLinearMode); }
 
     template <typename Control>
     Control* add(Control* control)
@@ -39,7 +38,7 @@ protected:
     ScriptedInput input;
     TestEffect effect;
     HostRecorder host;
-    KSEditor editor{&effect}; // sets the linear knob mode
+    KSEditor editor{&effect}; // sets the linear knob mode for every test
     CFrame frame{CRect(0, 0, 211, 776), nullptr, &editor};
     COffscreenContext context{nullptr, 211, 776, kBlackCColor};
 };
