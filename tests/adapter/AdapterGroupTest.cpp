@@ -279,6 +279,36 @@ TEST_F(AdapterPageTables, NameVariationsListEachShorterVariant)
               "</PageTables>");
 }
 
+TEST_F(AdapterPageTables, ANameWritesALineForEachChangeOfItsFittedForm)
+{
+    struct Case {
+        const char* name;
+        const char* variations;
+    };
+    const Case table[] = {
+        {"Threshold\nLvl", "\t\t<Ctrl ID='Threshold'>\n"
+                           "\t\t\t<name typ='PgTL' sz='1'>Lvl</name>\n"
+                           "\t\t</Ctrl>\n"},
+        {"Output Gain\nGain\nGn", "\t\t<Ctrl ID='Output Gain'>\n"
+                                  "\t\t\t<name typ='PgTL' sz='4'>Gain</name>\n"
+                                  "\t\t\t<name typ='PgTL' sz='1'>Gn</name>\n"
+                                  "\t\t</Ctrl>\n"},
+        // Cutting a name without variants changes nothing it has in common.
+        {"A Gain Name Far Longer Than Any Surface Shows", ""},
+        {"G", ""},
+    };
+    for (const Case& c : table) {
+        AdapterTestEffect::nextOptions = kOptionNoMasterBypass;
+        AdapterTestEffect::nextGainName = c.name;
+        auto group = MakeGroup();
+        std::string document = Document(*group, MakeOSType("qzpw"));
+        const std::string open = "\t<ControlNamesVariations>\n";
+        size_t from = document.find(open) + open.size();
+        EXPECT_EQ(document.substr(from, document.find("\t</ControlNamesVariations>\n") - from), c.variations)
+            << c.name;
+    }
+}
+
 class CountingGroup : public CPTAdapterGroup {
 public:
     int tablesWritten = 0;

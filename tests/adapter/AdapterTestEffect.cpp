@@ -9,6 +9,7 @@ int32_t AdapterTestEffect::nextTypeFlags = 0;
 int32_t AdapterTestEffect::nextClipCount = kTestClipCount;
 std::vector<std::pair<int32_t, int32_t>> AdapterTestEffect::nextAccepted;
 std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> AdapterTestEffect::nextLayouts;
+std::string AdapterTestEffect::nextGainName = "Gain\nGn";
 
 void AdapterTestEffect::resetNext()
 {
@@ -17,6 +18,7 @@ void AdapterTestEffect::resetNext()
     nextClipCount = kTestClipCount;
     nextAccepted.clear();
     nextLayouts.clear();
+    nextGainName = "Gain\nGn";
 }
 
 AdapterTestEffect::AdapterTestEffect(int32_t hostKind, int32_t layout)
@@ -25,7 +27,8 @@ AdapterTestEffect::AdapterTestEffect(int32_t hostKind, int32_t layout)
       typeFlags(nextTypeFlags),
       clipCount(nextClipCount),
       accepted(nextAccepted),
-      layouts(nextLayouts)
+      layouts(nextLayouts),
+      gainName(nextGainName)
 {
     powerOn();
 }
@@ -93,7 +96,7 @@ float AdapterTestEffect::parameterValueFromText(int32_t index, const char* text)
 
 void AdapterTestEffect::copyParameterName(int32_t index, char* buffer, int32_t max)
 {
-    static const char* const names[kTestParameterCount] = {"Gain\nGn", "Mode", "Lock"};
+    const char* const names[kTestParameterCount] = {gainName.c_str(), "Mode", "Lock"};
     const char* name = index >= 0 && index < kTestParameterCount ? names[index] : "";
     copyFittingText(buffer, name, static_cast<uint32_t>(max), 0);
 }

@@ -8,6 +8,7 @@
 #include "KSEffect.h"
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,12 +40,13 @@ public:
 
     // What every test effect created from now on answers: its options, type flags, clip
     // indicator count, accepted channel pairs (empty: the base's rule) and own page layouts by
-    // (page type, slot count).
+    // (page type, slot count), and the name (with its variants) of the gain parameter.
     static int32_t nextOptions;
     static int32_t nextTypeFlags;
     static int32_t nextClipCount;
     static std::vector<std::pair<int32_t, int32_t>> nextAccepted;
     static std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> nextLayouts;
+    static std::string nextGainName;
     static void resetNext();
 
     int32_t options;
@@ -52,6 +54,7 @@ public:
     int32_t clipCount;
     std::vector<std::pair<int32_t, int32_t>> accepted;
     std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> layouts;
+    std::string gainName;
     int32_t latency = 0;
     float meterValues[kTestMeterCount] = {0.0f, 0.0f, 0.0f, 0.0f};
     int32_t meterKinds[kTestMeterCount] = {1, 3, 1, 0};
