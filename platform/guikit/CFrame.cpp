@@ -10,7 +10,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, PluginGUIEditor* editor)
     : CViewContainer(size, this, nullptr), editor(editor) {
     // Views, the back buffer and the window share one coordinate system, that of the window.
     this->size.moveTo(0, 0);
-    OleInitialize(nullptr);
+    oleInitialized = SUCCEEDED(OleInitialize(nullptr));
     alphaBlendLibrary = LoadLibraryA("msimg32.dll");
     backBuffer = new COffscreenContext(this, this->size.width(), this->size.height(), kBlackCColor);
     this->systemWindow = systemWindow;
@@ -26,7 +26,8 @@ void CFrame::releaseKitResources() {
     focusView = nullptr;
     // The kit never changes the cursor, so there is none to restore.
     setDropActive(false);
-    OleUninitialize();
+    if (oleInitialized) OleUninitialize();
+    oleInitialized = false;
     delete backBuffer;
     backBuffer = nullptr;
     if (alphaBlendLibrary) FreeLibrary(alphaBlendLibrary);

@@ -68,6 +68,7 @@ public:
     void setSystemWindow(void* window) { systemWindow = window; }
     void setOpenFlag(bool open) { openFlag = open; }
     bool isOpen() const { return openFlag; }
+    // Only a flag: no drop target is registered, as nothing in the editor takes drops.
     void setDropActive(bool active) { dropActive = active; }
     bool isDropActive() const { return dropActive; }
 
@@ -83,6 +84,7 @@ private:
     bool openFlag = false;
     bool dropActive = false;
     HMODULE alphaBlendLibrary = nullptr;
+    bool oleInitialized = false;
     COffscreenContext* backBuffer = nullptr;
     CView* focusView = nullptr;
     CView* modalView = nullptr;

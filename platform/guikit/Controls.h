@@ -305,5 +305,6 @@ public:
 private:
     std::vector<std::string> entries;
     COptionMenuScheme* scheme = nullptr;
-    CBitmap* bgWhenClick;
+    CBitmap* bgWhenClick;   // shown in place of the background while the menu is open
+    bool menuOpen = false;
 };

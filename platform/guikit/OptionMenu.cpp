@@ -83,8 +83,11 @@ void COptionMenu::setScheme(COptionMenuScheme* newScheme) {
 }
 
 void COptionMenu::draw(CDrawContext* context) {
+    CBitmap* face = background;
+    if (menuOpen && bgWhenClick) background = bgWhenClick;
     const char* text = getEntry(getCurrent());
     drawText(context, text ? text : "");
+    background = face;
     setDirty(false);
 }
 
@@ -103,11 +106,15 @@ void COptionMenu::mouse(CDrawContext* context, CPoint&, long buttons) {
         AppendMenuA(menu, flags, static_cast<UINT_PTR>(i + 1), entries[static_cast<size_t>(i)].c_str());
     }
     beginEdit();   // the menu is the focus view while it is open, so the window finds its scheme
+    menuOpen = true;
+    if (bgWhenClick) parentFrame->draw(this);
     POINT corner = {size.left, size.bottom};
     ClientToScreen(window, &corner);
     const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, corner.x,
                                                        corner.y, 0, window, nullptr));
     DestroyMenu(menu);
+    menuOpen = false;
+    if (bgWhenClick && parentFrame) parentFrame->draw(this);
     if (chosen > 0 && setCurrent(chosen - 1) && listener) listener->valueChanged(context, this);
     endEdit();
     if (parentFrame && parentFrame->getFocusView() == this) parentFrame->setFocusView(nullptr);

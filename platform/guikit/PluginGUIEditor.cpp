@@ -8,11 +8,13 @@
 
 long PluginGUIEditor::knobMode = kCircularMode;
 
-PluginGUIEditor::PluginGUIEditor(void* effect) : effect(effect), nextIdleTime(kitTickCount()) {
-    OleInitialize(nullptr);
-}
+// A thread already initialised in another mode refuses; only a successful call is balanced.
+PluginGUIEditor::PluginGUIEditor(void* effect)
+    : effect(effect), nextIdleTime(kitTickCount()), oleInitialized(SUCCEEDED(OleInitialize(nullptr))) {}
 
-PluginGUIEditor::~PluginGUIEditor() { OleUninitialize(); }
+PluginGUIEditor::~PluginGUIEditor() {
+    if (oleInitialized) OleUninitialize();
+}
 
 void PluginGUIEditor::setParameter(long, float) {}
 

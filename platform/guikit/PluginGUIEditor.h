@@ -47,4 +47,5 @@ protected:
 private:
     static long knobMode;
     unsigned long nextIdleTime;
+    bool oleInitialized;
 };

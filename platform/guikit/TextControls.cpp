@@ -20,6 +20,7 @@ CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, long style)
     : CControl(size, nullptr, 0, background), style(style) {}
 
 void CParamDisplay::draw(CDrawContext* context) {
+    // The plain display shows its value with two decimals.
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
     drawText(context, text);
