@@ -80,6 +80,20 @@ TEST_F(AdapterOffline, RendersAPassInChunksOfAtMost2048)
     EXPECT_EQ(process->InputChannelRecord(0)->sampleCount, 0);
 }
 
+TEST_F(AdapterOffline, ARefusedChunkIsSkippedButItsSamplesStillPass)
+{
+    offer(5000);
+    effect().chunksToRefuse = 1;
+    process->BeginPass(0);
+    EXPECT_EQ(process->OfflinePass(), 5000);
+    EXPECT_EQ(effect().processedChunks, (std::vector<int32_t>{2048, 904}));
+    EXPECT_EQ(effect().processedInputs[0], inputs[0].data() + 4096);
+    EXPECT_EQ(effect().processedOutputs[0], outputs[0].data() + 4096);
+    EXPECT_EQ(outputs[0][2047], -1.0f);
+    EXPECT_EQ(outputs[0][2048], 2048.0f);
+    EXPECT_EQ(process->OutputChannelRecord(0)->sampleCount, 5000);
+}
+
 TEST_F(AdapterOffline, TheFirstPassDropsTheLatency)
 {
     effect().latency = 100;

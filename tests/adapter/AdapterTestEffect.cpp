@@ -147,6 +147,15 @@ int32_t AdapterTestEffect::getClipIndicatorState(int32_t indicator)
     return indicator >= 0 && indicator < kTestClipCount ? clipStates[indicator] : 0;
 }
 
+bool AdapterTestEffect::canProcessFrames(int32_t frames)
+{
+    if (chunksToRefuse > 0) {
+        --chunksToRefuse;
+        return false;
+    }
+    return KSEffect::canProcessFrames(frames);
+}
+
 void AdapterTestEffect::processFrames(float** inputs, float** outputs, int32_t frames)
 {
     ++processCalls;

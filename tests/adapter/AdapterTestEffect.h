@@ -65,6 +65,7 @@ public:
     // countInputs() (twice that with a side-chain) while it is -1.
     int32_t inputsToRecord = -1;
     bool passThrough = false; // copies each input to its output
+    int32_t chunksToRefuse = 0; // canProcessFrames answers false this many times first
     std::vector<int32_t> processedChunks;
     int32_t processCalls = 0;
     int32_t processedFrames = -1;
@@ -91,5 +92,6 @@ public:
     float getMeterValue(int32_t meter) override;
     int32_t getMeterKind(int32_t meter) override;
     int32_t getClipIndicatorState(int32_t indicator) override;
+    bool canProcessFrames(int32_t frames) override;
     void processFrames(float** inputs, float** outputs, int32_t frames) override;
 };
