@@ -260,6 +260,60 @@ TEST_F(AdapterPageTables, TheEffectsOwnLayoutIsTakenAsItIs)
     EXPECT_EQ(PageTable(document, "PgTL", 1), (Pages{{"Gain"}, {"Mode"}, {"Lock"}}));
 }
 
+class LayoutGroup : public CPTAdapterGroup {
+public:
+    std::vector<int32_t> Layout(int32_t kind, int32_t outer, int32_t pageSize, int32_t reserve)
+    {
+        int32_t n = BuildPageLayout(kind, outer, pageSize, reserve);
+        if (n <= 0)
+            return {};
+        return std::vector<int32_t>(layoutEntries.get(), layoutEntries.get() + n);
+    }
+};
+
+TEST_F(AdapterPageTables, DerivedLayoutsOnlyForTheSizesEachKindTakes)
+{
+    AdapterTestEffect::nextOptions = kOptionNoMasterBypass;
+    // Gain (continuous), the Master Bypass, an empty place and Lock (a two-step switch).
+    AdapterTestEffect::nextLayouts = {{{kPageTablePgTL, 1}, {0, 3, -1, 2}}};
+    LayoutGroup group;
+    struct Case {
+        int32_t kind, outer, pageSize, reserve;
+        std::vector<int32_t> entries;
+    };
+    const Case table[] = {
+        {kPageTablePaired, kPageTableBkCS, 2, 8, {0, -1, 3, 3, -1, -1, 2, 2}},
+        {kPageTablePaired, kPageTableBkCS, 2, 7, {}},
+        {kPageTablePaired, kPageTableBkCS, 4, 8, {0, 3, -1, 3, -1, 2, -1, 2}},
+        {kPageTablePaired, kPageTableBkCS, 6, 6, {0, 3, -1, -1, 3, -1, 2, -1, -1, 2, -1, -1}},
+        {kPageTablePaired, kPageTableBkCS, 3, 8, {}},
+        {kPageTablePaired, kPageTableBkCS, 34, 34, {}},
+        {kPageTableMkTL, kPageTableMkTL, 4, 8, {-1, 3, 0, 3, -1, 2, -1, 2}},
+        {kPageTableMkTL, kPageTableMkTL, 7, 8, {}},
+        {kPageTableMkTL, kPageTableMkTL, 34, 34, {}},
+        {kPageTablePgTL, kPageTablePgTL, 1, 1, {0, 3, -1, 2}},
+        {kPageTableDgEQ, kPageTableDgEQ, 43, 43, {}},
+        {11, 11, 8, 8, {}},
+    };
+    for (const Case& c : table)
+        EXPECT_EQ(group.Layout(c.kind, c.outer, c.pageSize, c.reserve), c.entries)
+            << c.kind << " " << c.pageSize << " " << c.reserve;
+
+    // An unknown surface code writes nothing; a place past the controls is written empty.
+    std::string text;
+    group.WritePageTable(text, MakeOSType("XxXx"), 4);
+    EXPECT_EQ(text, "");
+    AdapterTestEffect::nextLayouts = {{{kPageTablePgTL, 4}, {7, 3}}};
+    LayoutGroup other;
+    other.WritePageTable(text, MakeOSType("PgTL"), 4);
+    EXPECT_EQ(text, "\t\t\t<PageTable type='PgTL' pgsz='4'>\n"
+                    "\t\t\t\t<Page num='1'>\n"
+                    "\t\t\t\t\t<ID> </ID>\n"
+                    "\t\t\t\t\t<ID>Master Bypass</ID>\n"
+                    "\t\t\t\t</Page>\n"
+                    "\t\t\t</PageTable>\n");
+}
+
 TEST_F(AdapterPageTables, NameVariationsListEachShorterVariant)
 {
     auto group = MakeGroup();
