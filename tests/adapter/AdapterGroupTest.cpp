@@ -4,6 +4,7 @@
 #include "CPTAdapterGroup.h"
 #include "CPTAdapterProcessAS.h"
 #include "CPTAdapterProcessRTAS.h"
+#include "CPTAdapterView.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,10 @@ TEST_F(AdapterGroup, IdentityGroupQueriesAndViewType)
     EXPECT_EQ(group->ProductName(), "ZE Rozarir Azere Dedar");
     EXPECT_EQ(group->ProductNumber(), 1);
     EXPECT_EQ(group->GroupQueries(), (Queries{14, 55, 25}));
-    EXPECT_NE(FindViewFactory("PTAdapterView"), nullptr);
+    ViewFactory factory = FindViewFactory("PTAdapterView");
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<CPlugInView> view(factory());
+    EXPECT_NE(dynamic_cast<CPTAdapterView*>(view.get()), nullptr);
 
     for (int32_t answer : {1, 2}) {
         AdapterTestEffect::nextLayouts = {{{kPageTablePgTL, 1}, std::vector<int32_t>(answer, 0)}};
