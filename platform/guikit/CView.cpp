@@ -134,7 +134,8 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect) {
         if (parentFrame) view->drawnInPass = parentFrame->pass;
         view->drawRect(context, clip);
     }
-    CView::setDirty(false);
+    // Only a redraw of the whole container answers its own dirty flag.
+    if (area == size) CView::setDirty(false);
     context->setClipRect(outer);
 }
 

@@ -104,6 +104,24 @@ TEST_F(FrameTest, DirtyFrameRedrawsEverythingOnce) {
     EXPECT_FALSE(frame.isDirty());
 }
 
+TEST_F(FrameTest, PartialRedrawKeepsTheFramesRequestForAWholeRedraw) {
+    frame.setDirty(true);
+    COffscreenContext target(&frame, 40, 40);
+    frame.drawRect(&target, CRect(0, 0, 8, 8));
+    EXPECT_TRUE(frame.isDirty());
+    log.clear();
+    frame.idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(FrameTest, DrawingOneViewRedrawsItsRectangleAtOnce) {
+    frame.draw(c);
+    EXPECT_EQ(log, (std::vector<std::string>{"C"}));
+    log.clear();
+    frame.draw(a);
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));
+}
+
 TEST_F(FrameTest, FocusMovesWithLooseAndTakeAndKeysGoToTheFocusView) {
     VstKeyCode key = {'k', 0, 0};
     EXPECT_EQ(frame.onKeyDown(key), -1);
