@@ -61,6 +61,12 @@ public:
     // Turns a NUL-terminated text into a length-prefixed one in place (length at most 255).
     static char* MakeLengthPrefixed(char* text);
 
+    // The editor hosting.
+    long IdlePass() override;
+    Rect* ViewBounds(Rect* out) override;
+    long AttachViewPort(HostPort port) override;
+    CPlugInView* MakeEditorView() override;
+
     long ApplyBypass(long unused, bool on) override;
     long CountControls(short* out) override;
     long BypassControlIndex(long* out) override;

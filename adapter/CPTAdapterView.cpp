@@ -1,0 +1,15 @@
+#include "CPTAdapterView.h"
+
+CPTAdapterView::CPTAdapterView() = default;
+
+CPTAdapterView::~CPTAdapterView() = default;
+
+void CPTAdapterView::SetAdapterUI(IPTAdapterUI* ui) { adapterUI = ui; }
+
+void CPTAdapterView::PaintArea(const Rect& area)
+{
+    if (adapterUI)
+        adapterUI->DrawEditor(area.left, area.top, area.right, area.bottom);
+}
+
+CPTAdapterView* MakeAdapterView() { return new CPTAdapterView; }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "IPTAdapterUI.h"
+
+#include <CPlugInView.h>
+
+// The view the library's container makes for "PTAdapterView": its drawing goes to the UI.
+class CPTAdapterView : public CCustomView {
+public:
+    CPTAdapterView();
+    ~CPTAdapterView() override;
+
+    // Draws the editor's part inside area; nothing before a UI is set.
+    void PaintArea(const Rect& area) override;
+    virtual void SetAdapterUI(IPTAdapterUI* ui);
+
+private:
+    IPTAdapterUI* adapterUI = nullptr;  // not owned
+};
+
+constexpr const char* kAdapterViewDescription = "!PTAdapterView[('NoID')]";
+
+CPTAdapterView* MakeAdapterView();
