@@ -38,7 +38,10 @@ bool CView::removed(CView*) { return true; }
 bool CView::isTypeOf(const char* name) const { return std::strcmp(name, "CView") == 0; }
 
 void CView::setViewSize(const CRect& rect, bool invalidate) {
-    if (invalidate && parentFrame) parentFrame->invalidRect(size);
+    if (invalidate && parentFrame) {
+        parentFrame->invalidRect(size);
+        parentFrame->invalidRect(rect);
+    }
     size = rect;
     if (invalidate) setDirty();
 }
