@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -59,12 +60,20 @@ void holdPeak(float a, float& peak, int32_t& count, int32_t holdSamples, double 
 }
 
 // 100 x sample limited to -1..1 and rounded to float. Done in float, which rounds the exact
-// product once as the double would; the magnitude is limited and the sign put back, so that
-// no branch depends on the sign of noise.
+// product once as the double would. The magnitude is limited and the sign put back as an
+// integer bit: no branch depends on the sign of noise, and no float bit operation has to
+// reload a spilled sample.
 float limitedCorrelationInput(float sample)
 {
     const float scaled = 100.0f * std::fabs(sample);
-    return std::copysign(scaled < 1.0f ? scaled : 1.0f, sample);
+    const float limited = scaled < 1.0f ? scaled : 1.0f;
+    uint32_t sampleBits, limitedBits;
+    std::memcpy(&sampleBits, &sample, sizeof sampleBits);
+    std::memcpy(&limitedBits, &limited, sizeof limitedBits);
+    limitedBits |= sampleBits & 0x80000000u;
+    float result;
+    std::memcpy(&result, &limitedBits, sizeof result);
+    return result;
 }
 
 // One non-finite sample would otherwise leave the mean squares, the correlation and the crests
