@@ -98,9 +98,8 @@ Rates run(const Stereo& noise, const Stereo& silence, int block)
     Rates best{0.0, 0.0, 0.0};
     for (int repeat = 0; repeat < 5; ++repeat) {
         FloorState state;
-        const double floorRate = measure(noise, block, total, [&](const float* l, const float* r, int n) {
-            floorKernel(state, l, r, n);
-        });
+        auto floor = [&](const float* l, const float* r, int n) { floorKernel(state, l, r, n); };
+        const double floorRate = measure(noise, block, total, floor);
         sink = state.meanSquareL + state.meanSquareR + state.correlation;
 
         std::vector<float> outL(block), outR(block);

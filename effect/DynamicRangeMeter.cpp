@@ -338,8 +338,10 @@ void DynamicRangeMeter::updateDisplay(int32_t frames)
     holdLevel(readings.blockPeakR, peakHoldR, peakHoldCountR, holdLength, frames, decay);
 
     const double gain = rmsDisplayGain;
-    rmsDisplayL = storeNormal(rmsDisplayL + (static_cast<double>(readings.rmsL) - rmsDisplayL) * gain);
-    rmsDisplayR = storeNormal(rmsDisplayR + (static_cast<double>(readings.rmsR) - rmsDisplayR) * gain);
+    rmsDisplayL = storeNormal(rmsDisplayL + (static_cast<double>(readings.rmsL) - rmsDisplayL) *
+                                                gain);
+    rmsDisplayR = storeNormal(rmsDisplayR + (static_cast<double>(readings.rmsR) - rmsDisplayR) *
+                                                gain);
 
     holdLevel(readings.rmsL, rmsHoldL, rmsHoldCountL, holdLength, frames, decay);
     holdLevel(readings.rmsR, rmsHoldR, rmsHoldCountR, holdLength, frames, decay);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -204,7 +205,8 @@ TEST(DynamicRangeMeterTest, LinkChangesNoReadingAndNoSample)
     MeterProbe plain, linked;
     linked.setParameterValue(kParamLink, 1.0f, false, 0);
     for (int i = 0; i < 200; ++i) {
-        const std::vector<float> left = testNoise(512, 10 + i), right = testNoise(512, 500 + i, 0.3f);
+        const std::vector<float> left = testNoise(512, 10 + i);
+        const std::vector<float> right = testNoise(512, 500 + i, 0.3f);
         plain.block(left, right);
         linked.block(left, right);
         ASSERT_EQ(plain.outLeft, linked.outLeft);
@@ -260,6 +262,8 @@ struct HoldCase {
     int restartAt; // block index of a peak equal to the held one, or 0 for none
     int firstFall; // first block (after the one that set the hold) that falls
 };
+
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
 
 class DisplayHoldTest : public ::testing::TestWithParam<HoldCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -40,6 +41,12 @@ struct NumberCase {
     int32_t decimals;
     const char* expected;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << c.value << ", max " << c.maxLength << (c.showPlus ? ", plus" : "") << ", "
+        << c.decimals << " decimals";
+}
 
 class FormatNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
@@ -89,6 +96,11 @@ struct DecibelCase {
     const char* expected;
 };
 
+void PrintTo(const DecibelCase& c, std::ostream* os)
+{
+    *os << c.linear << (c.showPlus ? ", plus" : "") << ", " << c.decimals << " decimals";
+}
+
 class FormatDecibelsTest : public ::testing::TestWithParam<DecibelCase> {};
 
 TEST_P(FormatDecibelsTest, WritesTwentyLogTenOrMinusInfinity)
@@ -115,6 +127,11 @@ struct IntegerCase {
     bool showPlus;
     const char* expected;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* os)
+{
+    *os << c.value << (c.showPlus ? ", plus" : "");
+}
 
 class FormatIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 

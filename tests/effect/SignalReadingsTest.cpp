@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -24,6 +25,8 @@ struct SignalCase {
     double peakTolerance, rmsTolerance, drTolerance, correlationTolerance;
     const char* maxText;
 };
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 // Full scale, left and right; the sine and the square are the same on both channels, the
 // noise is independent.
@@ -91,10 +94,10 @@ TEST_P(SignalReadingsTest, SettledReadingsAreWhatTheSignalMustGive)
 }
 
 // 997 Hz at 44.1 and 48 kHz reaches exactly full scale every quarter second, so its maximum
-// reads "over". A sine's crest is sqrt 2, which the DR scale reads as 1.0, and its RMS reads 1.0; a square's
-// crest is 1 (DR 0.7071) and its RMS sqrt 2; uniform noise has a mean square of 1/3 and a crest
-// of sqrt 3 (DR 1.2247). Rounded to float at every sample the one-pole mean square and the
-// correlation stop short of their limits by up to about 6e-4.
+// reads "over". A sine's crest is sqrt 2, which the DR scale reads as 1.0, and its RMS reads
+// 1.0; a square's crest is 1 (DR 0.7071) and its RMS sqrt 2; uniform noise has a mean square
+// of 1/3 and a crest of sqrt 3 (DR 1.2247). Rounded to float at every sample, the one-pole
+// mean square and the correlation stop short of their limits by up to about 6e-4.
 const double kSineRms = std::sqrt(0.5) * 1.4142;
 const double kSineDr = std::sqrt(2.0) * 0.7071;
 // The correlation limits 100 x each sample to -1..1, so the 0.64 % of a sine's samples below

@@ -89,7 +89,8 @@ struct Reference {
                 } else {
                     const int32_t before = holdCount[c]++;
                     if (before > holdSamples)
-                        samplePeak[c] = static_cast<float>(samplePeak[c] * static_cast<double>(peakRelease));
+                        samplePeak[c] = static_cast<float>(samplePeak[c] *
+                                                           static_cast<double>(peakRelease));
                 }
                 if (a > max[c])
                     max[c] = a;
@@ -98,7 +99,8 @@ struct Reference {
                                                    msCoef * static_cast<double>(meanSquare[c]));
             }
             const double u = limit(100.0 * in[0]), v = limit(100.0 * in[1]);
-            correlation = static_cast<float>(corrGain * (u * v) + corrCoef * static_cast<double>(correlation));
+            correlation = static_cast<float>(corrGain * (u * v) +
+                                             corrCoef * static_cast<double>(correlation));
             if (monoFlag != 0) {
                 const float mono = static_cast<float>((static_cast<double>(in[0]) + in[1]) * 0.5);
                 buffers[0][k] = buffers[1][k] = mono;
@@ -117,7 +119,8 @@ struct Reference {
         for (int c = 0; c < 2; ++c) {
             const double peak = samplePeak[c];
             if (meanSquare[c] > 1e-10 && meanSquare[c] < peak * peak) {
-                const float root = static_cast<float>(std::sqrt(static_cast<double>(meanSquare[c])));
+                const float root =
+                    static_cast<float>(std::sqrt(static_cast<double>(meanSquare[c])));
                 crestToward(crest[c], static_cast<float>(peak / root));
             } else if (m[c] == 0) {
                 crest[c] = static_cast<float>(crest[c] * static_cast<double>(riseCoef));
@@ -132,8 +135,10 @@ struct Reference {
 
         out.blockPeakL = m[0];
         out.blockPeakR = m[1];
-        out.rmsL = static_cast<float>(static_cast<float>(std::sqrt(static_cast<double>(smoothMeanSquare[0]))) * 1.4142);
-        out.rmsR = static_cast<float>(static_cast<float>(std::sqrt(static_cast<double>(smoothMeanSquare[1]))) * 1.4142);
+        const float rootL = static_cast<float>(std::sqrt(static_cast<double>(smoothMeanSquare[0])));
+        const float rootR = static_cast<float>(std::sqrt(static_cast<double>(smoothMeanSquare[1])));
+        out.rmsL = static_cast<float>(rootL * 1.4142);
+        out.rmsR = static_cast<float>(rootR * 1.4142);
         out.maxL = max[0];
         out.maxR = max[1];
         out.crestL = static_cast<float>(crest[0] * 0.7071);

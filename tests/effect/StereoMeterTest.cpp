@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -107,6 +108,8 @@ struct OverCase {
     float expectedMax;
 };
 
+void PrintTo(const OverCase& c, std::ostream* os) { *os << c.name; }
+
 class OverRuleTest : public ::testing::TestWithParam<OverCase> {};
 
 TEST_P(OverRuleTest, ExactlyTwoRepeatsOfTheRunningMaximumReadFullScale)
@@ -118,8 +121,10 @@ TEST_P(OverRuleTest, ExactlyTwoRepeatsOfTheRunningMaximumReadFullScale)
             const std::vector<float> zeros(block.size(), 0.0f);
             meter.measure(channel == 0 ? block : zeros, channel == 0 ? zeros : block);
         }
-        EXPECT_EQ(channel == 0 ? meter.m.maxL : meter.m.maxR, c.expectedMax) << "channel " << channel;
-        EXPECT_EQ(channel == 0 ? meter.m.maxR : meter.m.maxL, 0.0f) << "channel " << channel;
+        const float measured = channel == 0 ? meter.m.maxL : meter.m.maxR;
+        const float silent = channel == 0 ? meter.m.maxR : meter.m.maxL;
+        EXPECT_EQ(measured, c.expectedMax) << "channel " << channel;
+        EXPECT_EQ(silent, 0.0f) << "channel " << channel;
         EXPECT_EQ(channel == 0 ? meter.readings.maxL : meter.readings.maxR, c.expectedMax);
     }
 }
@@ -233,6 +238,8 @@ struct CrestCase {
     enum { rise, fall, decay, stay } expected;
 };
 
+void PrintTo(const CrestCase& c, std::ostream* os) { *os << c.name; }
+
 class CrestTest : public ::testing::TestWithParam<CrestCase> {};
 
 TEST_P(CrestTest, FollowsPeakOverRmsOrDecaysInSilence)
@@ -274,8 +281,10 @@ TEST_P(CrestTest, FollowsPeakOverRmsOrDecaysInSilence)
 
 INSTANTIATE_TEST_SUITE_P(
     States, CrestTest,
-    ::testing::Values(CrestCase{"RisesTowardAHigherCrest", 1.0f, 0.01f, 0.5f, 0.0f, CrestCase::rise},
-                      CrestCase{"FallsTowardALowerCrest", 10.0f, 0.01f, 0.5f, 0.0f, CrestCase::fall},
+    ::testing::Values(CrestCase{"RisesTowardAHigherCrest", 1.0f, 0.01f, 0.5f, 0.0f,
+                                CrestCase::rise},
+                      CrestCase{"FallsTowardALowerCrest", 10.0f, 0.01f, 0.5f, 0.0f,
+                                CrestCase::fall},
                       CrestCase{"DecaysOnceTheMeanSquareIsTiny", 3.0f, 1e-11f, 0.5f, 0.0f,
                                 CrestCase::decay},
                       CrestCase{"DecaysWhenTheMeanSquareReachesThePeak", 3.0f, 0.5f, 0.5f, 0.0f,
@@ -315,7 +324,8 @@ TEST(StereoMeterTest, CrestsDecayBlockByBlockInLongSilenceAfterALoudPassage)
         if (m.meanSquareL > 1e-10 && m.meanSquareL < peak * peak) {
             rose = rose || m.crestL > previous;
         } else {
-            const float decayed = static_cast<float>(previous * static_cast<double>(m.crestRiseCoef));
+            const float decayed =
+                static_cast<float>(previous * static_cast<double>(m.crestRiseCoef));
             EXPECT_EQ(m.crestL, std::fpclassify(decayed) == FP_SUBNORMAL ? 0.0f : decayed) << i;
             ++decayingBlocks;
         }
@@ -333,6 +343,8 @@ struct SmoothCase {
     float smoothed;
     bool slow;
 };
+
+void PrintTo(const SmoothCase& c, std::ostream* os) { *os << c.name; }
 
 class SmoothedMeanSquareTest : public ::testing::TestWithParam<SmoothCase> {};
 
