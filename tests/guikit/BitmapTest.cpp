@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 namespace {
 
@@ -46,6 +47,11 @@ struct OutsideCase {
     CRect rect;
     CPoint offset;
 };
+
+void PrintTo(const OutsideCase& c, std::ostream* out) {
+    *out << "rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom
+         << " from " << c.offset.h << "," << c.offset.v;
+}
 
 class RegionsReachingOutside : public BitmapDrawing, public ::testing::WithParamInterface<OutsideCase> {};
 

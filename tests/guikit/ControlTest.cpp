@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct BounceCase {
     float min, max, value, expected;
 };
+
+void PrintTo(const BounceCase& c, std::ostream* out) {
+    *out << c.value << " in " << c.min << ".." << c.max;
+}
 
 class Bounce : public ::testing::TestWithParam<BounceCase> {};
 
@@ -87,6 +93,8 @@ struct DefaultCase {
     std::vector<float> told;
 };
 
+void PrintTo(const DefaultCase& c, std::ostream* out) { *out << "buttons " << c.buttons << " from " << c.valueBefore; }
+
 class DefaultValue : public ControlInFrame, public ::testing::WithParamInterface<DefaultCase> {};
 
 TEST_P(DefaultValue, ComesOnlyWithExactlyControlAndLeftButton) {
@@ -111,6 +119,8 @@ struct TypeCase {
     const char* name;
     bool label, edit, display, control, view;
 };
+
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
 
 class TypeNames : public ::testing::TestWithParam<TypeCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -34,6 +35,8 @@ struct ImageCase {
     float value;
     long image;
 };
+
+void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.value << " of " << c.count << " images"; }
 
 class MovieImages : public ControlsTest, public ::testing::WithParamInterface<ImageCase> {};
 
@@ -77,6 +80,8 @@ struct OnOffCase {
     float value;
     long image;
 };
+
+void PrintTo(const OnOffCase& c, std::ostream* out) { *out << "value " << c.value; }
 
 class OnOffImages : public ControlsTest, public ::testing::WithParamInterface<OnOffCase> {};
 
@@ -252,6 +257,8 @@ struct AnimCase {
     bool inverse;
     long image;
 };
+
+void PrintTo(const AnimCase& c, std::ostream* out) { *out << c.value << (c.inverse ? " inverse" : ""); }
 
 class AnimKnobImages : public ControlsTest, public ::testing::WithParamInterface<AnimCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -44,6 +45,8 @@ struct AlignCase {
     CHoriTxtAlign align;
     const char* name;
 };
+
+void PrintTo(const AlignCase& c, std::ostream* out) { *out << c.name; }
 
 class StringAlignment : public DrawContextTest, public ::testing::WithParamInterface<AlignCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // Counts the editor's own idle runs.
@@ -27,6 +29,8 @@ struct IdleCase {
     unsigned long start;  // ticks when the editor is made (its first due time)
     std::vector<IdleStep> steps;
 };
+
+void PrintTo(const IdleCase& c, std::ostream* out) { *out << c.name; }
 
 class IdleStuff : public ::testing::TestWithParam<IdleCase> {};
 
