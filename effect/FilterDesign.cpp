@@ -208,7 +208,7 @@ void analogPolynomials(Complex& num, Complex& den, double h, int32_t type, doubl
         return;
     }
     case kFilterAllpass:
-        num = {gain * (1.0 - h2), -gain * h / q};
+        num = {gain * (1.0 - h2), gain * -(h / q)};
         den = {1.0 - h2, h / q};
         return;
     case kFilterPeak:

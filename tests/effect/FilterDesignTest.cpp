@@ -245,6 +245,9 @@ TEST(AnalogResponse, GivesTheReferenceValues)
         {1000, kFilterLowShelf, 1000, 1, 4, 0.6667, -1.8856, 5e-5},
         {1000, kFilterPeak, 1000, 0.7, 3, 3, 0, 1e-12},
         {1000, kFilterLowpass, 1000, 0.7, 2, 0, -1.4, 1e-12},
+        // The all-pass numerator is gain times its polynomial, so these keep every bit.
+        {700, kFilterAllpass, 1000, 0.6, 3, -2.0373863161285457, -2.2020574467647642, 0},
+        {1500, kFilterAllpass, 1000, 0.7, 2.5, -1.2305699481865284, 2.1761658031088085, 0},
     };
     for (const AnalogCase& c : cases) {
         const Complex h = analog(c.at, c.type, c.frequency, c.q, c.gain);
