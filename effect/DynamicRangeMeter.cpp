@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int32_t kOwnOptionFlags = kOptionNoMasterBypass | kOptionNoOffline;
+// Handed to the host's effect types: the adapter passes 0x002 on and drops 0x800.
 constexpr int32_t kOwnTypeFlags = 0x802;
 
 void writeText(char* buffer, const char* text, int32_t max)

@@ -207,7 +207,8 @@ void StereoMeter::measureBlock(float* left, float* right, StereoMeterReadings* o
     samplePeakR = peakR;
     holdCountL = countL;
     holdCountR = countR;
-    // The largest sample since reset grows by the block maximum, as sample by sample.
+    // The largest sample since reset grows by the block maximum, as it would sample by sample;
+    // taken here, it keeps two values fewer alive through the loop.
     if (runL.maximum > maxL)
         maxL = runL.maximum;
     if (runR.maximum > maxR)
