@@ -105,8 +105,7 @@ int32_t CPTAdapterProcess::ParameterIndex(long control) const
 
 bool CPTAdapterProcess::NamesParameter(long control) const
 {
-    int32_t i = ParameterIndex(control);
-    return control > bypassControl && i < parameterCount;
+    return control > bypassControl && ParameterIndex(control) < parameterCount;
 }
 
 int32_t CPTAdapterProcess::QuantisedPosition(int32_t parameter, float x)
@@ -128,8 +127,8 @@ bool CPTAdapterProcess::ForwardEffectCallback(void* userData, int32_t opcode, in
 bool CPTAdapterProcess::HandleEffectCallback(int32_t opcode, int32_t index, float value, int32_t,
                                              int32_t)
 {
-    long control = bypassControl + index + 1;
     bool isParameter = index >= 0 && index < parameterCount;
+    long control = isParameter ? bypassControl + index + 1 : 0;
     switch (static_cast<uint32_t>(opcode)) {
     case kHostParameterFromEditor:
         if (isParameter)

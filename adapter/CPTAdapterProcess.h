@@ -20,7 +20,8 @@ constexpr double kControlValueOffset = 2147483648.0;
 constexpr long kSwitchOnValue = 0x7FFFFFFF;
 constexpr long kSwitchOffValue = static_cast<long>(-2147483647L - 1);
 // A parameter with at most one step has 2047 quantised positions and is shown with 255 steps.
-constexpr int32_t kContinuousPositionScale = 2046;
+constexpr int32_t kContinuousPositions = 2047;
+constexpr int32_t kContinuousPositionScale = kContinuousPositions - 1;
 constexpr long kContinuousStepCount = 255;
 constexpr int32_t kMaxHostNameLength = 31;
 constexpr const char* kMasterBypassName = "Master Bypass\nBypass\nByp";

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,25 @@ TEST(AdapterValueConversion, MapsTheNormalisedRangeOntoTheWholeControlRange)
         EXPECT_EQ(NormalizedFromControlValue(c.control), c.normalized) << c.control;
     }
     EXPECT_EQ(ControlValueFromNormalized(std::nanf("")), LONG_MIN);
+}
+
+TEST(AdapterLengthPrefix, MovesTheTextBehindItsLengthCappedAt255)
+{
+    struct Case {
+        size_t length;
+        unsigned char prefix;
+    };
+    const Case table[] = {{0, 0}, {15, 15}, {255, 255}, {256, 255}, {300, 255}};
+    for (const Case& c : table) {
+        std::string text(c.length, 'a');
+        for (size_t k = 0; k < c.length; ++k)
+            text[k] = static_cast<char>('a' + k % 26);
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.push_back(0);
+        EXPECT_EQ(CPTAdapterProcess::MakeLengthPrefixed(buffer.data()), buffer.data());
+        EXPECT_EQ(static_cast<unsigned char>(buffer[0]), c.prefix) << c.length;
+        EXPECT_EQ(std::string(buffer.begin() + 1, buffer.end()), text) << c.length;
+    }
 }
 
 TEST_F(AdapterControls, NumbersTheBypassControlFirstAndTheParametersAfterIt)
@@ -200,7 +220,7 @@ TEST_F(AdapterControls, StoringAValueCommitsWhatTheEffectStoredAndRecordsThePosi
 
 TEST_F(AdapterControls, ControlNumbersThatNameNoParameterChangeNothing)
 {
-    for (long control : {0L, 5L, -3L, 40000L}) {
+    for (long control : {0L, 5L, -3L, 40000L, LONG_MIN, LONG_MAX}) {
         int32_t counter = effect()->getChangeCounter();
         size_t events = effect()->events.size();
         EXPECT_NE(process->StoreControlValue(control, 0), 0) << control;
@@ -455,7 +475,7 @@ TEST_F(AdapterControls, CallbacksForParametersThatDoNotExistAreHandledAndDoNothi
 {
     KSEffect* e = effect();
     for (int32_t opcode : {kHostParameterFromEditor, kHostEditStart, kHostEditEnd, kHostParameterUpdated}) {
-        for (int32_t index : {int32_t(-1), int32_t(kTestParameterCount)}) {
+        for (int32_t index : {int32_t(-1), int32_t(kTestParameterCount), INT32_MIN, INT32_MAX}) {
             int32_t counter = e->getChangeCounter();
             EXPECT_TRUE(e->callHost(opcode, index, 1.0f, 0, 0)) << opcode << " " << index;
             EXPECT_EQ(e->getChangeCounter(), counter);
