@@ -57,9 +57,9 @@ void drawImage(CBitmap* bitmap, CDrawContext* context, const CRect& size, const 
         bitmap->draw(context, size, source);
 }
 
-long nearestImage(long count, float value)
+long nearestImage(long count, double value)
 {
-    return static_cast<long>(static_cast<double>(count - 1) * value + 0.5);
+    return static_cast<long>((count - 1) * value + 0.5);
 }
 
 CPoint relativeTo(const CPoint& point, const CRect& size)
@@ -115,7 +115,7 @@ CKSAnimKnob::CKSAnimKnob(const CRect& size, CControlListener* listener, long tag
 
 void CKSAnimKnob::draw(CDrawContext* context)
 {
-    const float shown = inverseBitmap ? 1.0f - value : value;
+    const double shown = inverseBitmap ? 1.0 - value : value;
     if (background != nullptr) {
         const CPoint source(0, nearestImage(subPixmaps, shown) * heightOfOneImage);
         drawImage(background, context, size, source, transparencyEnabled);
@@ -139,9 +139,10 @@ void CKSAnimKnob::mouse(CDrawContext* context, CPoint& where, long buttons)
 
 void CKSAnimKnob::trackLinear(CDrawContext* context, const CPoint& where, long buttons)
 {
-    const float range = vmax - vmin;
-    float entry = value;
-    float step = range / ((buttons & kControl) ? kKnobFineSpan : kKnobSpan);
+    // In double, rounded once where the value is stored.
+    const double range = static_cast<double>(vmax) - vmin;
+    double entry = value;
+    double step = range / ((buttons & kControl) ? kKnobFineSpan : kKnobSpan);
     long oldButtons = buttons;
     const CPoint first = where;
     CPoint point = where;
@@ -151,15 +152,15 @@ void CKSAnimKnob::trackLinear(CDrawContext* context, const CPoint& where, long b
         buttons = context->getMouseButtons();
         if (point != lastPoint) {
             lastPoint = point;
-            const float diff = static_cast<float>((first.v - point.v) + (point.h - first.h));
+            const double diff = static_cast<double>((first.v - point.v) + (point.h - first.h));
             // A change of Control mid-drag moves the entry point, so the value does not jump.
             if (buttons != oldButtons) {
-                const float newStep = range / ((buttons & kControl) ? kKnobFineSpan : kKnobSpan);
+                const double newStep = range / ((buttons & kControl) ? kKnobFineSpan : kKnobSpan);
                 entry = entry + diff * (step - newStep);
                 step = newStep;
                 oldButtons = buttons;
             }
-            value = entry + diff * step;
+            value = static_cast<float>(entry + diff * step);
             bounceValue();
             tellListenerIfDirty(*this, context);
         }
@@ -241,9 +242,10 @@ void CKSHorizontalAnimSlider::mouse(CDrawContext* context, CPoint& where, long b
 {
     if (!clickStartsDrag(*this, context, buttons) || background == nullptr)
         return;
-    const float width = static_cast<float>(background->getWidth());
-    const float travel = travelFraction * width;
-    const float margin = (width - travel) * 0.5f;
+    // In double, rounded once where the value is stored.
+    const double width = static_cast<double>(background->getWidth());
+    const double travel = travelFraction * width;
+    const double margin = (width - travel) * 0.5;
     long lastX = static_cast<long>(size.left + margin + travel * value);
     CPoint point = where;
     beginEdit();
@@ -251,9 +253,9 @@ void CKSHorizontalAnimSlider::mouse(CDrawContext* context, CPoint& where, long b
         buttons = context->getMouseButtons();
         // With Control the thumb follows a quarter of the mouse's way from where Control took over.
         if (buttons & kControl) {
-            value = ((point.h - lastX) * 0.25f + lastX - size.left - margin) / travel;
+            value = static_cast<float>(((point.h - lastX) * 0.25 + lastX - size.left - margin) / travel);
         } else {
-            value = (point.h - size.left - margin) / travel;
+            value = static_cast<float>((point.h - size.left - margin) / travel);
             lastX = point.h;
         }
         bounceValue();

@@ -60,13 +60,13 @@ TEST_P(KnobLinearDrag, MovesByTheDistanceUpAndRightOverTheSpan)
     input.script(c.moves);
     CPoint click(20, 200);
     k->mouse(&context, click, c.clickButtons);
-    EXPECT_NEAR(k->getValue(), c.expected, 1e-6f) << c.name;
+    EXPECT_EQ(k->getValue(), c.expected) << c.name;
 
     const std::vector<HostCall> sent = edits();
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(sent.front().opcode, kHostEditStart);
     EXPECT_EQ(sent.back().opcode, kHostEditEnd);
-    EXPECT_NEAR(sent[sent.size() - 2].value, c.expected, 1e-6f);
+    EXPECT_EQ(sent[sent.size() - 2].value, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                              {{kLButton | kControl, {20, 100}}, {kControl, {20, 100}}}, 0.125f},
                     DragCase{"Control pressed after 100 px, then 100 px more", kLButton,
                              {{kLButton, {20, 100}}, {kLButton | kControl, {20, 0}}, {0, {20, 0}}}, 0.625f},
-                    DragCase{"past the top end", kLButton, {{kLButton, {20, -200}}, {0, {20, -200}}}, 1.0f}));
+                    DragCase{"past the top end", kLButton, {{kLButton, {20, -200}}, {0, {20, -200}}}, 1.0f},
+                    // Rounded once to float: single-precision steps would end at 0.049999997.
+                    DragCase{"10 px up", kLButton, {{kLButton, {20, 190}}, {0, {20, 190}}}, 0.05f},
+                    DragCase{"10 px up with Control", kLButton | kControl,
+                             {{kLButton | kControl, {20, 190}}, {kControl, {20, 190}}}, 0.0125f}));
 
 TEST_F(Controls, KnobCircularDragPastTheLowerGapStaysAtTheMaximum)
 {
@@ -199,6 +203,7 @@ TEST_F(Controls, ControlsThatDoNotTakeTheMouseIgnoreTheWheelAndClicks)
 }
 
 struct TravelCase {
+    float fraction;
     long x;
     float expected;
 };
@@ -208,18 +213,23 @@ class SliderTravel : public Controls, public testing::WithParamInterface<TravelC
 TEST_P(SliderTravel, MapsTheMiddleFractionOfTheBitmapWidthOntoTheRange)
 {
     CBitmap* strip = makeSolidBitmap(200, 20, kWhiteCColor);
-    auto* slider = add(new CKSHorizontalAnimSlider(CRect(10, 0, 210, 20), &editor, 0, strip, CPoint(), 0.5f));
+    auto* slider = add(new CKSHorizontalAnimSlider(CRect(10, 0, 210, 20), &editor, 0, strip, CPoint(),
+                                                   GetParam().fraction));
     strip->forget();
     slider->setValue(0.5f);
     input.script({{0, {GetParam().x, 10}}});
     CPoint click(GetParam().x, 10);
     slider->mouse(&context, click, kLButton);
-    EXPECT_FLOAT_EQ(slider->getValue(), GetParam().expected);
+    EXPECT_EQ(slider->getValue(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SliderTravel,
-                         testing::Values(TravelCase{60, 0.0f}, TravelCase{110, 0.5f}, TravelCase{160, 1.0f},
-                                         TravelCase{20, 0.0f}, TravelCase{200, 1.0f}));
+                         testing::Values(TravelCase{0.5f, 60, 0.0f}, TravelCase{0.5f, 110, 0.5f},
+                                         TravelCase{0.5f, 160, 1.0f}, TravelCase{0.5f, 20, 0.0f},
+                                         TravelCase{0.5f, 200, 1.0f},
+                                         // Travel 0.3f x 200 = 60.0000024 px, margin 69.9999988, in
+                                         // double: (73 - margin) / travel; single precision gives 0.049999997.
+                                         TravelCase{0.3f, 83, 0.0500000194f}));
 
 TEST_F(Controls, SliderWithControlMovesAQuarterOfThePointersWay)
 {
@@ -272,7 +282,10 @@ TEST_P(KnobImage, IsTheNearestOfTheStrip)
 INSTANTIATE_TEST_SUITE_P(Values, KnobImage,
                          testing::Values(ImageCase{0.5f, false, 15}, ImageCase{0.49f, false, 15},
                                          ImageCase{0.48f, false, 14}, ImageCase{1.0f, false, 30},
-                                         ImageCase{0.2f, true, 24}));
+                                         ImageCase{0.2f, true, 24},
+                                         // 30 x (1 - 0.35f) + 0.5 is just above 20; 1 - 0.35f rounded
+                                         // to a float would give image 19.
+                                         ImageCase{0.35f, true, 20}));
 
 struct HalfCase {
     float value;
