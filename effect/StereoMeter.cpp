@@ -168,7 +168,10 @@ void StereoMeter::startBlock(int frames)
     recompute = 0;
 }
 
-void StereoMeter::measureBlock(float* left, float* right, StereoMeterReadings* out, int frames)
+// Aligned to a cache line, so that the speed of its loop does not depend on where the linker
+// happens to place it (measured: up to 40 % apart).
+__attribute__((aligned(64))) void StereoMeter::measureBlock(float* left, float* right,
+                                                           StereoMeterReadings* out, int frames)
 {
     startBlock(frames);
 
