@@ -1,0 +1,51 @@
+// A WAV file as an audio source, through Windows' RIFF parser (winmm's mmio functions).
+// It reads 16-, 24- and 32-bit integer and 32-bit float samples, mono or stereo, at 8 to
+// 192 kHz, in the plain and the extensible format.
+#pragma once
+
+#include "AudioSource.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <vector>
+
+enum class WavStatus { Opened, Missing, NotWav, Truncated, Unsupported };
+
+class WavReader : public AudioSource {
+public:
+    WavReader() = default;
+    ~WavReader() override;
+    WavReader(const WavReader&) = delete;
+    WavReader& operator=(const WavReader&) = delete;
+
+    // Opens the file and checks it whole before any sample is read; on failure nothing stays
+    // open and Error() says why in one line.
+    WavStatus Open(const std::string& path);
+    void Close();
+
+    long SampleRate() const override { return sampleRate; }
+    std::int64_t Frames() const override { return frames; }
+    std::string Description() const override;
+    long Read(float* left, float* right, long frames) override;
+    const std::string& Error() const override { return error; }
+
+    int Channels() const { return channels; }
+    int BitsPerSample() const { return bits; }
+    bool IsFloat() const { return isFloat; }
+
+private:
+    WavStatus Fail(WavStatus status, const std::string& why);
+    WavStatus ReadFormat(const MMCKINFO& riff, std::int64_t fileSize);
+
+    std::string path;
+    HMMIO file = nullptr;
+    long sampleRate = 0;
+    int channels = 0;
+    int bits = 0;
+    bool isFloat = false;
+    std::int64_t frames = 0;
+    std::int64_t framesLeft = 0;
+    std::vector<unsigned char> bytes;  // one block of file samples
+    std::string error;
+};
