@@ -12,7 +12,7 @@ as_root() {
 
 packages=(cmake ninja-build make googletest g++ g++-mingw-w64-i686-posix
           wine wine64 wine32:i386 fonts-liberation
-          libfreetype-dev pkg-config)
+          libfreetype-dev pkg-config libstb-dev sox)
 
 missing=()
 for p in "${packages[@]}"; do
