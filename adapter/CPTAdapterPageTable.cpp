@@ -94,7 +94,9 @@ void CPTAdapterGroup::BuildPageTableDocument(OSType plugInID, long)
 
     pageTableLength = static_cast<int32_t>(text.size() + 1);
     if (pageTableLength > pageTableCapacity) {
+        // A freed buffer holds nothing, so a failed allocation leaves no stale capacity behind.
         pageTableText.reset();
+        pageTableCapacity = 0;
         pageTableText.reset(new char[pageTableLength]);
         pageTableCapacity = pageTableLength;
     }
@@ -147,6 +149,7 @@ void CPTAdapterGroup::GrowLayout(int32_t entries)
     if (entries <= layoutCapacity)
         return;
     layoutEntries.reset();
+    layoutCapacity = 0;
     layoutEntries.reset(new int32_t[entries]);
     layoutCapacity = entries;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,45 @@ TEST_F(AdapterPageTables, ANameWritesALineForEachChangeOfItsFittedForm)
         EXPECT_EQ(document.substr(from, document.find("\t</ControlNamesVariations>\n") - from), c.variations)
             << c.name;
     }
+}
+
+// An effect that, while asked to, claims an own single-place layout too large to allocate.
+class HugeLayoutEffect : public AdapterTestEffect {
+public:
+    HugeLayoutEffect() : AdapterTestEffect(kHostKindDescription, kLayoutUnset) {}
+    bool huge = false;
+    int32_t getPageLayout(int32_t pageType, int32_t slotCount, int32_t* entries) override
+    {
+        if (huge && pageType == kPageTablePgTL && slotCount == 1)
+            return 0x18000000;
+        return AdapterTestEffect::getPageLayout(pageType, slotCount, entries);
+    }
+};
+
+class HugeLayoutGroup : public CPTAdapterGroup {
+public:
+    HugeLayoutGroup()
+    {
+        effect = new HugeLayoutEffect;
+        descriptionEffect.reset(effect);
+    }
+    HugeLayoutEffect* effect;
+};
+
+TEST_F(AdapterPageTables, AFailedBuildLeavesTheGroupAbleToBuildAgain)
+{
+    HugeLayoutGroup group;
+    std::string first = Document(group, MakeOSType("qzpw"));
+    ASSERT_FALSE(first.empty());
+
+    group.effect->huge = true;
+    long length = 0;
+    EXPECT_THROW(group.PageTableDocumentSize(MakeOSType("abcd"), 0, &length), std::bad_alloc);
+    group.effect->huge = false;
+
+    size_t at = first.find("plugID='qzpw'");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(Document(group, MakeOSType("wxyz")), first.substr(0, at) + "plugID='wxyz'" + first.substr(at + 13));
 }
 
 class CountingGroup : public CPTAdapterGroup {
