@@ -147,6 +147,22 @@ TEST_F(AdapterOffline, AShortInputIsReadAsSilenceAndAWrittenOutputIsLeftAlone)
     EXPECT_EQ(process->InputChannelRecord(1)->sampleCount, 0);
 }
 
+TEST_F(AdapterOffline, ARecordWithoutABufferReadsSilenceAndWritesToTheDiscard)
+{
+    effect().latency = 10;
+    offer(1000);
+    process->InputChannelRecord(0)->samples = nullptr;
+    process->OutputChannelRecord(1)->samples = nullptr;
+    process->BeginPass(0);
+    EXPECT_EQ(process->OfflinePass(), 1000);
+    EXPECT_EQ(effect().processedInputs[0], process->silence());
+    EXPECT_EQ(effect().processedInputs[1], inputs[1].data());
+    EXPECT_EQ(effect().processedOutputs[0], outputs[0].data());
+    EXPECT_EQ(effect().processedOutputs[1], process->discard());
+    EXPECT_EQ(outputs[0][0], 0.0f);
+    EXPECT_EQ(process->OutputChannelRecord(0)->sampleCount, 990);
+}
+
 TEST_F(AdapterOffline, TheKeyInputIsUsedOnlyAtThePassLengthAndAlwaysCleared)
 {
     std::vector<float> key(3000, 0.5f);
