@@ -1,0 +1,93 @@
+#include "WavFiles.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void Put16(std::vector<unsigned char>& out, std::uint32_t v) {
+    out.push_back(static_cast<unsigned char>(v));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+void PutText(std::vector<unsigned char>& out, const char* text) { out.insert(out.end(), text, text + 4); }
+
+void PutSample(std::vector<unsigned char>& out, const WavSpec& spec, double x) {
+    if (spec.formatTag == 3) {
+        const float f = static_cast<float>(x);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        Put32(out, bits);
+        return;
+    }
+    const double full = std::ldexp(1.0, spec.bits - 1);
+    double code = std::floor(x * full + 0.5);
+    if (code > full - 1) code = full - 1;
+    if (code < -full) code = -full;
+    const auto value = static_cast<std::uint32_t>(static_cast<std::int64_t>(code));
+    for (int b = 0; b < spec.bits; b += 8) out.push_back(static_cast<unsigned char>(value >> b));
+}
+
+}  // namespace
+
+std::vector<unsigned char> WavBytes(const WavSpec& spec, const std::vector<double>& samples) {
+    std::vector<unsigned char> format;
+    const int frameBytes = spec.channels * spec.bits / 8;
+    Put16(format, spec.extensible ? 0xFFFE : spec.formatTag);
+    Put16(format, spec.channels);
+    Put32(format, spec.rate);
+    Put32(format, spec.rate * frameBytes);
+    Put16(format, frameBytes);
+    Put16(format, spec.bits);
+    if (spec.extensible) {
+        Put16(format, 22);
+        Put16(format, spec.bits);
+        Put32(format, spec.channels == 1 ? 0x4 : 0x3);
+        Put32(format, spec.formatTag);
+        const unsigned char tail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        format.insert(format.end(), tail, tail + 12);
+    }
+    std::vector<unsigned char> data;
+    for (double x : samples) PutSample(data, spec, x);
+
+    std::vector<unsigned char> out;
+    PutText(out, "RIFF");
+    Put32(out, 0);  // filled in below
+    PutText(out, "WAVE");
+    PutText(out, "fmt ");
+    Put32(out, static_cast<std::uint32_t>(format.size()));
+    out.insert(out.end(), format.begin(), format.end());
+    PutText(out, "LIST");
+    Put32(out, 10);
+    out.insert(out.end(), {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 0, 0});
+    PutText(out, "data");
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    if (data.size() % 2) out.push_back(0);
+    const auto riffSize = static_cast<std::uint32_t>(out.size() - 8);
+    for (int b = 0; b < 4; ++b) out[4 + b] = static_cast<unsigned char>(riffSize >> (8 * b));
+    return out;
+}
+
+bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+std::vector<double> SineSamples(double amplitude, double hz, long rate, double seconds, int channels) {
+    const long frames = static_cast<long>(seconds * rate);
+    std::vector<double> samples;
+    samples.reserve(static_cast<size_t>(frames) * channels);
+    const double pi = 3.14159265358979323846;
+    for (long k = 0; k < frames; ++k)
+        for (int c = 0; c < channels; ++c) samples.push_back(amplitude * std::sin(2.0 * pi * hz * k / rate));
+    return samples;
+}

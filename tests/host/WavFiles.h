@@ -1,0 +1,22 @@
+// WAV files made for tests: any of the encodings the meter reads, and a few it refuses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WavSpec {
+    int formatTag = 1;         // 1 integer, 3 float; written as the extensible form when extensible
+    int bits = 16;
+    int channels = 2;
+    long rate = 48000;
+    bool extensible = false;
+};
+
+// The whole file: RIFF header, format chunk, a "LIST" chunk to skip, and the samples, which are
+// interleaved values in -1..1, each rounded to the nearest integer code (or stored as float).
+std::vector<unsigned char> WavBytes(const WavSpec& spec, const std::vector<double>& samples);
+bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+
+// amplitude · sin(2π · hz · t), the same on every channel.
+std::vector<double> SineSamples(double amplitude, double hz, long rate, double seconds, int channels);

@@ -1,0 +1,133 @@
+#include "WavFiles.h"
+#include "WavReader.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A file of this process's own in the temporary folder, removed again with the object.
+class TempFile {
+public:
+    explicit TempFile(const std::string& name) {
+        char folder[MAX_PATH] = {0};
+        GetTempPathA(MAX_PATH, folder);
+        path = std::string(folder) + "wavreader-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+    }
+    ~TempFile() { DeleteFileA(path.c_str()); }
+    std::string path;
+};
+
+// Values every encoding holds exactly: multiples of 2^-15 in -1..1.
+const std::vector<double> kExactValues = {0.0, 0.5, -0.5, -1.0, 32767.0 / 32768.0, -1.0 / 32768.0, 0.25};
+
+TEST(WavReader, ReadsEveryEncodingItKnowsToTheSameSamples) {
+    struct Case {
+        WavSpec spec;
+        const char* description;
+    };
+    const Case cases[] = {
+        {{1, 16, 2, 48000, false}, "stereo 16-bit integer, 48000 Hz"},
+        {{1, 24, 2, 44100, false}, "stereo 24-bit integer, 44100 Hz"},
+        {{1, 32, 2, 96000, false}, "stereo 32-bit integer, 96000 Hz"},
+        {{3, 32, 2, 8000, false}, "stereo 32-bit float, 8000 Hz"},
+        {{1, 24, 2, 192000, true}, "stereo 24-bit integer, 192000 Hz"},
+        {{3, 32, 2, 48000, true}, "stereo 32-bit float, 48000 Hz"},
+        {{1, 16, 1, 22050, false}, "mono 16-bit integer, 22050 Hz"},
+        {{3, 32, 1, 48000, true}, "mono 32-bit float, 48000 Hz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        std::vector<double> samples;
+        // The right channel holds the values in reverse order.
+        const size_t n = kExactValues.size();
+        for (size_t k = 0; k < n; ++k)
+            for (int ch = 0; ch < c.spec.channels; ++ch) samples.push_back(kExactValues[ch == 0 ? k : n - 1 - k]);
+        TempFile file("exact.wav");
+        ASSERT_TRUE(WriteBytes(file.path, WavBytes(c.spec, samples)));
+        WavReader reader;
+        ASSERT_EQ(reader.Open(file.path), WavStatus::Opened) << reader.Error();
+        EXPECT_EQ(reader.SampleRate(), c.spec.rate);
+        EXPECT_EQ(reader.Frames(), static_cast<std::int64_t>(kExactValues.size()));
+        EXPECT_EQ(reader.Description(), c.description);
+        std::vector<float> left(16, 9.0f), right(16, 9.0f);
+        ASSERT_EQ(reader.Read(left.data(), right.data(), 16), static_cast<long>(kExactValues.size()));
+        for (size_t k = 0; k < n; ++k) {
+            EXPECT_EQ(left[k], static_cast<float>(kExactValues[k])) << "frame " << k;
+            EXPECT_EQ(right[k], static_cast<float>(kExactValues[c.spec.channels == 1 ? k : n - 1 - k]))
+                << "mono goes to both, frame " << k;
+        }
+        EXPECT_EQ(reader.Read(left.data(), right.data(), 16), 0) << "the end";
+    }
+}
+
+TEST(WavReader, ReadsInBlocksAndLeavesOutAPartFrameAtTheEnd) {
+    WavSpec spec;  // 16-bit stereo: 4 bytes a frame
+    std::vector<unsigned char> bytes = WavBytes(spec, std::vector<double>(2 * 10, 0.5));
+    // One more byte of audio, declared in the data chunk: a part frame.
+    bytes.push_back(0);
+    bytes[bytes.size() - 1 - 40 - 4] += 1;  // the data chunk's size, 40 bytes of samples before the new one
+    TempFile file("blocks.wav");
+    ASSERT_TRUE(WriteBytes(file.path, bytes));
+    WavReader reader;
+    ASSERT_EQ(reader.Open(file.path), WavStatus::Opened) << reader.Error();
+    EXPECT_EQ(reader.Frames(), 10);
+    float left[4], right[4];
+    EXPECT_EQ(reader.Read(left, right, 4), 4);
+    EXPECT_EQ(reader.Read(left, right, 4), 4);
+    EXPECT_EQ(reader.Read(left, right, 4), 2);
+    EXPECT_EQ(left[1], 0.5f);
+    EXPECT_EQ(reader.Read(left, right, 4), 0);
+}
+
+TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason) {
+    const std::vector<double> tone = SineSamples(0.5, 1000.0, 8000, 0.1, 2);
+    const std::vector<unsigned char> good = WavBytes(WavSpec{}, tone);
+    const std::vector<unsigned char> text = {'h', 'e', 'l', 'l', 'o', ',', ' ', 'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'};
+    std::vector<unsigned char> noData(good.begin(), good.begin() + 12 + 8 + 16);
+    const auto riffSize = static_cast<unsigned char>(noData.size() - 8);
+    noData[4] = riffSize;
+    noData[5] = noData[6] = noData[7] = 0;
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        WavStatus status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"text", text, WavStatus::NotWav, "is not a WAV audio file"},
+        {"empty", {}, WavStatus::NotWav, "is not a WAV audio file"},
+        {"audio cut short", std::vector<unsigned char>(good.begin(), good.end() - 100), WavStatus::Truncated,
+         "is truncated: it holds 3100 of its 3200 bytes of audio"},
+        {"cut in its format", std::vector<unsigned char>(good.begin(), good.begin() + 30), WavStatus::Truncated,
+         "is truncated"},
+        {"cut before its audio", std::vector<unsigned char>(good.begin(), good.begin() + 40), WavStatus::Truncated,
+         "is truncated: it ends before its audio data"},
+        {"no audio chunk", noData, WavStatus::NotWav, "has no audio data"},
+        {"8-bit", WavBytes({1, 8, 2, 8000, false}, tone), WavStatus::Unsupported, "holds 8-bit integer samples"},
+        {"64-bit float", WavBytes({3, 64, 2, 8000, false}, tone), WavStatus::Unsupported, "holds 64-bit float samples"},
+        {"ADPCM", WavBytes({2, 16, 2, 8000, false}, tone), WavStatus::Unsupported, "samples in format 2"},
+        {"three channels", WavBytes({1, 16, 3, 8000, false}, tone), WavStatus::Unsupported, "has 3 channels"},
+        {"4 kHz", WavBytes({1, 16, 2, 4000, false}, tone), WavStatus::Unsupported, "is sampled at 4000 Hz"},
+        {"384 kHz", WavBytes({1, 16, 2, 384000, false}, tone), WavStatus::Unsupported, "is sampled at 384000 Hz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file("refused.wav");
+        ASSERT_TRUE(WriteBytes(file.path, c.bytes));
+        WavReader reader;
+        EXPECT_EQ(reader.Open(file.path), c.status);
+        EXPECT_NE(reader.Error().find(c.says), std::string::npos) << reader.Error();
+        EXPECT_EQ(reader.Error().find('\n'), std::string::npos) << reader.Error();
+        float left[4], right[4];
+        EXPECT_EQ(reader.Read(left, right, 4), -1) << "nothing stays open";
+    }
+    WavReader reader;
+    EXPECT_EQ(reader.Open("no-such-file.wav"), WavStatus::Missing);
+    EXPECT_EQ(reader.Error(), "'no-such-file.wav' does not exist or is not a file");
+}
+
+}  // namespace
