@@ -13,7 +13,6 @@
 class CProcess {
 public:
     CProcess();
-    virtual ~CProcess();
     CProcess(const CProcess&) = delete;
     CProcess& operator=(const CProcess&) = delete;
 
@@ -87,6 +86,10 @@ public:
     virtual long DetachOutput(long output);
     virtual long BeginPass(long value);
     virtual long PassLength(short unused, long count, long* out);
+
+    // The library's table has its destructor here, after the offline operations and before
+    // the view factory.
+    virtual ~CProcess();
 
     // The editor's view container, owned by the caller (the host's view tree); null for none.
     virtual CPlugInView* MakeEditorView();
