@@ -275,6 +275,12 @@ void CProcess::SetUpControls() {
     short count = 0;
     CountControls(&count);
     controls.assign(count > 0 ? count : 0, ControlState());
+    // The stored values start as the instance's own, so a controls chunk saved before any store
+    // loads back without moving a control.
+    for (size_t k = 0; k < controls.size(); ++k) {
+        long value = 0;
+        if (ReadControlValue(static_cast<long>(k) + 1, &value) == kHostNoError) controls[k].value = value;
+    }
 }
 
 CProcess::ControlState* CProcess::FindControl(long control) {

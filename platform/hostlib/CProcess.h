@@ -111,7 +111,8 @@ public:
     HostPort AttachedPort() const;
 
 protected:
-    // Sizes the library's control table from CountControls; called once by the instance set-up.
+    // Sizes the library's control table from CountControls and starts each control at the value
+    // ReadControlValue reports; called once by the instance set-up.
     void SetUpControls();
 
 private:

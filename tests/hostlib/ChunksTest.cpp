@@ -115,6 +115,36 @@ TEST_F(Chunks, OtherChunkIDsFallBackToHarmlessAnswers) {
     EXPECT_EQ(name[0], 0);
 }
 
+// A process that reads its controls from its own state, as a plug-in does.
+class ProcessWithOwnValues : public TestRealTimeProcess {
+public:
+    long ReadControlValue(long control, long* out) override {
+        *out = StoredCount(control) > 0 ? StoredControlValue(control) : kOwnValues[control - 1];
+        return kHostNoError;
+    }
+    static constexpr long kOwnValues[kTestControls] = {static_cast<long>(0x80000000u), 0x7FFFFFFF, -12345};
+};
+constexpr long ProcessWithOwnValues::kOwnValues[kTestControls];
+
+TEST_F(Chunks, AControlsChunkSavedBeforeAnyStoreHoldsTheInstancesOwnValuesAndLoadsBackUnchanged) {
+    ProcessWithOwnValues fresh;
+    ASSERT_EQ(fresh.SetUpInstance(48000, 2, 2), kHostNoError);
+    for (long control = 1; control <= kTestControls; ++control)
+        EXPECT_EQ(fresh.StoredControlValue(control), ProcessWithOwnValues::kOwnValues[control - 1]) << control;
+
+    long size = 0;
+    ASSERT_EQ(fresh.MeasureChunk(kControlsChunk, &size), kHostNoError);
+    SFicPlugInChunk* chunk = Chunk(size);
+    chunk->chunkId = kControlsChunk;
+    ASSERT_EQ(fresh.FillChunk(kControlsChunk, chunk), kHostNoError);
+    gEvents.clear();
+    ASSERT_EQ(fresh.LoadChunk(kControlsChunk, chunk), kHostNoError);
+    const std::vector<std::string> stored = {"store 1 -2147483648", "refresh 1 -2147483648",
+                                             "store 2 2147483647",  "refresh 2 2147483647",
+                                             "store 3 -12345",      "refresh 3 -12345"};
+    EXPECT_EQ(gEvents, stored);
+}
+
 TEST_F(Chunks, TheProtocolRefusesAChunkBufferSmallerThanTheChunk) {
     WriteResourceFile("KSRSRC1\n");
     ASSERT_EQ(AttachPlugInModule(GetModuleHandleA(nullptr), nullptr), kHostNoError);
