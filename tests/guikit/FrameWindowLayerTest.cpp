@@ -69,6 +69,24 @@ public:
     int measured = 0;
 };
 
+// The cases of this program run as processes side by side, and they share the desktop, the
+// pointer and the program's shared hook value: each process holds the desktop for itself.
+class DesktopLock : public ::testing::Environment {
+public:
+    void SetUp() override {
+        mutex = CreateMutexA(nullptr, FALSE, "FrameWindowLayerTest-desktop");
+        WaitForSingleObject(mutex, INFINITE);
+    }
+    void TearDown() override {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+
+private:
+    HANDLE mutex = nullptr;
+};
+const ::testing::Environment* const desktopLock = ::testing::AddGlobalTestEnvironment(new DesktopLock);
+
 void setHostKeys(std::initializer_list<int> codes) {
     unsigned char map[16] = {};
     for (int code : codes) map[code / 8] |= static_cast<unsigned char>(1 << (code % 8));
@@ -89,8 +107,9 @@ protected:
         hostClass.hInstance = GetModuleHandleA(nullptr);
         hostClass.lpszClassName = "LayerTestHost";
         RegisterClassA(&hostClass);
-        host = CreateWindowExA(0, "LayerTestHost", "host", WS_POPUP | WS_VISIBLE, 200, 150, 300, 300, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
+        // Above the windows of the other programs running beside this one.
+        host = CreateWindowExA(WS_EX_TOPMOST, "LayerTestHost", "host", WS_POPUP | WS_VISIBLE, 200, 150, 300, 300,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         system = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 5, 30, 200, 200, host, nullptr, nullptr, nullptr);
     }
     ~FrameWindowLayer() override {
@@ -224,10 +243,13 @@ TEST_F(FrameWindowLayer, InstalledHookDeliversARealWheelEventToTheFrameUnderTheP
     input.mi.dwFlags = MOUSEEVENTF_WHEEL;
     input.mi.mouseData = static_cast<DWORD>(-120);
     ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
-    // The system calls the hook from this thread's message loop.
+    // The system calls the hook from this thread's message loop, after the hooks of other
+    // programs have had their turn.
     MSG message;
-    for (int pass = 0; pass < 100 && view->distances.empty(); ++pass)
+    for (int wait = 0; wait < 200 && view->distances.empty(); ++wait) {
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        if (view->distances.empty()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    }
     EXPECT_EQ(view->distances, (std::vector<float>{-1.0f}));
     EXPECT_EQ(view->points, (std::vector<CPoint>{CPoint(20, 10)}));
     delete frame;
