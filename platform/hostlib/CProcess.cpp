@@ -47,10 +47,14 @@ CProcess::CProcess() : port(nullptr), nameID(gSDSServer ? FicSDSReserveNameID() 
 CProcess::~CProcess() = default;
 
 long CProcess::IdlePass() {
-    // Control values the host posted to this instance: it stores them now.
-    SFicControlToken token;
-    while (nameID != 0 && FicSDSReceiveToken(nameID, &token, sizeof token)) {
-        if (token.header.type != kFicTokenSetValue || token.header.subtype != kFicTokenControl) continue;
+    // Control values the host posted to this instance: it stores them now. A token too short to
+    // carry a control and its value is passed over.
+    while (nameID != 0) {
+        SFicControlToken token = {};
+        if (!FicSDSReceiveToken(nameID, &token, sizeof token)) break;
+        if (token.header.length < sizeof token || token.header.type != kFicTokenSetValue ||
+            token.header.subtype != kFicTokenControl)
+            continue;
         StoreControlValue(token.control, token.value);
         RefreshControlView(token.control, token.value);
     }

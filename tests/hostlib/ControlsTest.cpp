@@ -83,6 +83,29 @@ TEST_F(Controls, TokensReachOnlyTheInstanceTheyNameAndRequestIdleRunsAPassAtOnce
     EXPECT_EQ(process->StoredControlValue(1), 99);
 }
 
+TEST_F(Controls, AnIdlePassStoresOnlyPostedControlTokensThatCarryAControlAndValue) {
+    Make(true);
+    SFicControlToken token = {};
+    token.header.nameID = process->SDSNameID();
+    token.header.type = kFicTokenSetValue;
+    token.header.subtype = kFicTokenControl;
+    token.header.length = sizeof token;
+    token.control = 2;
+    token.value = 5;
+    ASSERT_EQ(DAEPostToken(&token), 0);
+    token.header.length = kFicTokenHeaderSize;  // a header without the control and its value
+    token.control = 1;
+    ASSERT_EQ(DAEPostToken(&token), 0);
+    token.header.length = sizeof token;
+    token.header.subtype = kFicTokenTouch;
+    ASSERT_EQ(DAEPostToken(&token), 0);
+
+    EXPECT_EQ(process->IdlePass(), kHostNoError);
+    const std::vector<std::string> stored = {"idle", "store 2 5", "refresh 2 5"};
+    EXPECT_EQ(gEvents, stored);
+    EXPECT_FALSE(FicSDSReceiveToken(process->SDSNameID(), nullptr, 0)) << "every posted token is taken";
+}
+
 TEST_F(Controls, TouchAndReleaseAreKeptAndSentOnlyWithTheService) {
     for (bool service : {false, true}) {
         SCOPED_TRACE(service ? "with the service" : "without");
