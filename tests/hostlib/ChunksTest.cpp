@@ -124,7 +124,6 @@ public:
     }
     static constexpr long kOwnValues[kTestControls] = {static_cast<long>(0x80000000u), 0x7FFFFFFF, -12345};
 };
-constexpr long ProcessWithOwnValues::kOwnValues[kTestControls];
 
 TEST_F(Chunks, AControlsChunkSavedBeforeAnyStoreHoldsTheInstancesOwnValuesAndLoadsBackUnchanged) {
     ProcessWithOwnValues fresh;
