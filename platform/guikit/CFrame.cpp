@@ -3,6 +3,7 @@
 #include "CDrawContext.h"
 #include "PluginGUIEditor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ole2.h>
 
@@ -60,7 +61,6 @@ void CFrame::copyToWindow(const CRect& area) {
 }
 
 void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {
-    ++pass;
     redrawArea(context, updateRect);
     // A context on another window (the system window) does not reach the frame's own window,
     // which lies over it: that one is brought up to date too.
@@ -68,8 +68,7 @@ void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {
 }
 
 void CFrame::draw(CDrawContext* context) {
-    ++pass;
-    invalidRects.clear();
+    invalidAreaCount = 0;
     redrawArea(context, size);
     if (!context || context->getWindow() != windowHandle) copyToWindow(size);
     CView::setDirty(false);
@@ -78,43 +77,50 @@ void CFrame::draw(CDrawContext* context) {
 void CFrame::draw(CView* view) {
     if (view && view->getFrame() != this) return;
     const CRect area = view ? view->getViewSize() : size;
-    ++pass;
-    if (!view) invalidRects.clear();
+    if (!view) invalidAreaCount = 0;
     redrawArea(nullptr, area);
     copyToWindow(area);
     if (!view) CView::setDirty(false);
 }
 
 void CFrame::idle() {
-    ++pass;
     if (CView::isDirty()) {
-        invalidRects.clear();
+        invalidAreaCount = 0;
         redrawArea(nullptr, size);
         copyToWindow(size);
         CView::setDirty(false);
         return;
     }
-    std::vector<CRect> areas;
-    areas.swap(invalidRects);
-    for (const CRect& area : areas) {
-        redrawArea(nullptr, area);
-        copyToWindow(area);
-    }
-    std::vector<CView*> dirty;
-    collectDirtyViews(dirty);
-    for (CView* view : dirty) {
-        if (view->drawnInPass == pass) continue;
-        CRect area = view->getViewSize();
-        area.normalize();
-        redrawArea(nullptr, area);
-        copyToWindow(area);
+    invalidDirtyViews();
+    // Taken out first: what is drawn now may mark areas for the next idle.
+    CRect areas[kMaxInvalidAreas];
+    const int count = invalidAreaCount;
+    std::copy(invalidAreas, invalidAreas + count, areas);
+    invalidAreaCount = 0;
+    // A dirty view lies wholly inside one area and meets no other.
+    for (int i = 0; i < count; ++i) {
+        redrawArea(nullptr, areas[i]);
+        copyToWindow(areas[i]);
     }
 }
 
 void CFrame::invalidRect(const CRect& rect) {
     CRect area = rect;
     area.normalize().bound(size);
-    if (!area.isEmpty()) invalidRects.push_back(area);
+    if (area.isEmpty()) return;
+    // Every area it meets is merged in, until it meets none; without room the last one is merged
+    // in too, which redraws more but never less.
+    for (;;) {
+        int i = 0;
+        while (i < invalidAreaCount && !area.rectOverlap(invalidAreas[i])) ++i;
+        if (i == invalidAreaCount) {
+            if (invalidAreaCount < kMaxInvalidAreas) break;
+            i = invalidAreaCount - 1;
+        }
+        area.unite(invalidAreas[i]);
+        invalidAreas[i] = invalidAreas[--invalidAreaCount];
+    }
+    invalidAreas[invalidAreaCount++] = area;
 }
 
 void CFrame::mouse(CDrawContext* context, CPoint& where, long buttons) {

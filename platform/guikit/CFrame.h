@@ -40,7 +40,8 @@ public:
     bool isDirty() const override { return CView::isDirty(); }
 
     // Redraws what changed: the rectangles made invalid, and the rectangle of each dirty view
-    // with everything beneath and above it; each view is drawn at most once per idle.
+    // with everything beneath and above it. Areas that overlap are redrawn as one, so each dirty
+    // view is drawn once per idle, and whole.
     void idle();
     // Toward the editor.
     void doIdleStuff();
@@ -59,7 +60,7 @@ public:
     bool setModalView(CView* view);
     CView* getModalView() const { return modalView; }
 
-    // rect is redrawn at the next idle.
+    // rect is redrawn at the next idle. Allocates nothing, so moving a view cannot fail.
     void invalidRect(const CRect& rect);
 
     COffscreenContext* getBackBuffer() const { return backBuffer; }
@@ -88,8 +89,8 @@ private:
     COffscreenContext* backBuffer = nullptr;
     CView* focusView = nullptr;
     CView* modalView = nullptr;
-    std::vector<CRect> invalidRects;
-    unsigned long pass = 0;   // counts redraws, so that one idle draws each view once
-
-    friend class CViewContainer;
+    // The areas to redraw at the next idle, none overlapping another, in fixed room.
+    static constexpr int kMaxInvalidAreas = 32;
+    CRect invalidAreas[kMaxInvalidAreas];
+    int invalidAreaCount = 0;
 };

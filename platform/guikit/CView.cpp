@@ -134,7 +134,6 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect) {
         clip.normalize().bound(area);
         if (clip.isEmpty()) continue;
         context->setClipRect(clip);
-        if (parentFrame) view->drawnInPass = parentFrame->pass;
         view->drawRect(context, clip);
     }
     // Only a redraw of the whole container answers its own dirty flag.
@@ -167,10 +166,10 @@ bool CViewContainer::isTypeOf(const char* name) const {
     return std::strcmp(name, "CViewContainer") == 0 || CView::isTypeOf(name);
 }
 
-void CViewContainer::collectDirtyViews(std::vector<CView*>& out) const {
+void CViewContainer::invalidDirtyViews() const {
+    if (!parentFrame) return;
     for (CView* view : views) {
-        auto* container = dynamic_cast<CViewContainer*>(view);
-        if (view->isDirty()) out.push_back(view);
-        else if (container) container->collectDirtyViews(out);
+        if (view->isDirty()) parentFrame->invalidRect(view->getViewSize());
+        else if (auto* container = dynamic_cast<CViewContainer*>(view)) container->invalidDirtyViews();
     }
 }

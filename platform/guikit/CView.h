@@ -29,10 +29,10 @@ public:
     virtual void setDirty(bool dirty = true) { dirtyFlag = dirty; }
     virtual bool isDirty() const { return dirtyFlag; }
 
-    // Called by the container right after it has set the view's parent and frame.
-    virtual bool attached(CView* parent);
     // Called by the container before it drops the view.
     virtual bool removed(CView* parent);
+    // Called by the container right after it has set the view's parent and frame.
+    virtual bool attached(CView* parent);
 
     // The class names of the view's line of classes ("CView" here).
     virtual bool isTypeOf(const char* name) const;
@@ -74,11 +74,7 @@ protected:
     bool transparencyEnabled = false;
 
 private:
-    friend class CViewContainer;
-    friend class CFrame;
-
     bool dirtyFlag = false;
-    unsigned long drawnInPass = 0;   // the frame's redraw pass that drew the view last
 };
 
 class CViewContainer : public CView {
@@ -110,8 +106,9 @@ public:
 
     // The topmost view under where that takes the mouse, looking into nested containers.
     CView* getViewAt(const CPoint& where) const;
-    // Dirty views in drawing order; a dirty container stands for all of its views.
-    void collectDirtyViews(std::vector<CView*>& out) const;
+    // Marks the rectangle of each dirty view for the frame's next idle; a dirty container stands
+    // for all of its views.
+    void invalidDirtyViews() const;
     // The views inside take the same frame.
     void setParentFrame(CFrame* frame) override;
 

@@ -3,6 +3,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+#include <ostream>
+
+namespace {
+
+// The program's allocations, counted while counting is on.
+bool countingAllocations = false;
+int allocations = 0;
+
+}  // namespace
+
+// Not inlined, so that the compiler sees each delete meet its own new rather than malloc.
+[[gnu::noinline]] void* operator new(std::size_t bytes) {
+    if (countingAllocations) ++allocations;
+    if (void* memory = std::malloc(bytes ? bytes : 1)) return memory;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
 namespace {
 
 class FrameTest : public ::testing::Test {
@@ -77,6 +100,49 @@ TEST_F(FrameTest, DirtyControlIsRedrawnOnIdleUntilItsOldValueMeetsItsValue) {
     log.clear();
     frame.idle();
     EXPECT_TRUE(log.empty());
+}
+
+struct OverlapCase {
+    const char* name;
+    bool moveA;   // A moved a little (its old and new rectangles made invalid) rather than marked dirty
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
+
+class OverlappingRedraw : public FrameTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(OverlappingRedraw, DirtyViewReachingOutOfAnotherAreaIsRedrawnWholeAndOnce) {
+    if (GetParam().moveA) a->setViewSize(CRect(6, 6, 16, 16));
+    else a->setDirty();
+    b->colour = kBlack;
+    b->setDirty();
+    frame.idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(framePixel(frame, 12, 12), kBlack);
+    EXPECT_EQ(framePixel(frame, 18, 18), kBlack);   // the part of B outside A's rectangle
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, OverlappingRedraw,
+                         ::testing::Values(OverlapCase{"dirty", false}, OverlapCase{"moved", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, MovingAViewAllocatesNothing) {
+    allocations = 0;
+    countingAllocations = true;
+    for (long i = 0; i < 100; ++i) c->setViewSize(CRect(i % 10 * 4, i / 10 * 4, i % 10 * 4 + 2, i / 10 * 4 + 2));
+    countingAllocations = false;
+    EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(FrameTest, EveryAreaMarkedBeforeAnIdleIsRepaintedHoweverMany) {
+    COffscreenContext* buffer = frame.getBackBuffer();
+    buffer->setFillColor(CColor{0, 0, 0, 255});
+    buffer->fillRect(CRect(0, 0, 40, 40));
+    for (long y = 0; y < 40; y += 4)
+        for (long x = 0; x < 40; x += 4) frame.invalidRect(CRect(x, y, x + 2, y + 2));
+    frame.idle();
+    for (long y = 0; y < 40; y += 4)
+        for (long x = 0; x < 40; x += 4) EXPECT_NE(framePixel(frame, x + 1, y + 1), kBlack) << x << "," << y;
 }
 
 TEST_F(FrameTest, MovingAViewRepaintsTheAreaItLeft) {
