@@ -28,7 +28,8 @@ CMovieBitmap::CMovieBitmap(const CRect& size, CControlListener* listener, long t
 }
 
 void CMovieBitmap::draw(CDrawContext* context) {
-    const long image = static_cast<long>(static_cast<float>(subPixmaps - 1) * value + 0.5f);
+    // Computed in double and truncated once, so a value just below a half step never rounds up.
+    const long image = static_cast<long>((subPixmaps - 1) * static_cast<double>(value) + 0.5);
     drawImage(context, background, transparencyEnabled, size,
               CPoint(offset.h, offset.v + image * heightOfOneImage));
     setDirty(false);

@@ -155,8 +155,8 @@ CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, lo
       heightOfOneImage(heightOfOneImage) {}
 
 void CAnimKnob::draw(CDrawContext* context) {
-    const float shown = inverseBitmap ? 1.0f - value : value;
-    const long image = static_cast<long>(static_cast<float>(subPixmaps - 1) * shown + 0.5f);
+    const double shown = inverseBitmap ? 1.0 - value : value;
+    const long image = static_cast<long>((subPixmaps - 1) * shown + 0.5);
     drawImage(context, background, transparencyEnabled, size,
               CPoint(offset.h, offset.v + image * heightOfOneImage));
     valueToPoint(lastDrawnPoint);
@@ -182,7 +182,7 @@ CHorizontalSwitch::CHorizontalSwitch(const CRect& size, CControlListener* listen
       heightOfOneImage(heightOfOneImage), iMaxPositions(iMaxPositions) {}
 
 void CHorizontalSwitch::draw(CDrawContext* context) {
-    const long image = static_cast<long>(static_cast<float>(iMaxPositions - 1) * value + 0.5f);
+    const long image = static_cast<long>((iMaxPositions - 1) * static_cast<double>(value) + 0.5);
     drawImage(context, background, transparencyEnabled, size,
               CPoint(offset.h, offset.v + image * heightOfOneImage));
     setDirty(false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <ostream>
 #include <string>
 
@@ -36,7 +37,9 @@ struct ImageCase {
     long image;
 };
 
-void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.value << " of " << c.count << " images"; }
+void PrintTo(const ImageCase& c, std::ostream* out) {
+    *out << std::setprecision(9) << c.value << " of " << c.count << " images";
+}
 
 class MovieImages : public ControlsTest, public ::testing::WithParamInterface<ImageCase> {};
 
@@ -52,7 +55,8 @@ TEST_P(MovieImages, ShowTheNearestImageOfTheValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, MovieImages,
-                         ::testing::Values(ImageCase{2, 0.0f, 0}, ImageCase{2, 0.49f, 0}, ImageCase{2, 0.5f, 1},
+                         ::testing::Values(ImageCase{2, 0.0f, 0}, ImageCase{2, 0.49f, 0},
+                                           ImageCase{2, 0.49999997f, 0}, ImageCase{2, 0.5f, 1},
                                            ImageCase{2, 1.0f, 1}, ImageCase{5, 0.37f, 1}, ImageCase{5, 0.38f, 2},
                                            ImageCase{5, 1.0f, 4}));
 
@@ -275,7 +279,8 @@ TEST_P(AnimKnobImages, ShowTheNearestOfItsImages) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, AnimKnobImages,
                          ::testing::Values(AnimCase{0.5f, false, 15}, AnimCase{0.49f, false, 15},
-                                           AnimCase{0.48f, false, 14}, AnimCase{1.0f, false, 30},
+                                           AnimCase{0.48f, false, 14}, AnimCase{0.35f, false, 10},
+                                           AnimCase{1.0f, false, 30},
                                            AnimCase{1.0f, true, 0}, AnimCase{0.1f, true, 27}));
 
 TEST_F(ControlsTest, HorizontalSwitchTakesThePositionUnderThePointer) {
@@ -290,6 +295,8 @@ TEST_F(ControlsTest, HorizontalSwitchTakesThePositionUnderThePointer) {
     frame.mouse(&target, where, kLButton);
     EXPECT_EQ(listener.values, (std::vector<float>{0.0f, 1.0f / 3.0f, 1.0f}));
     EXPECT_EQ(drawnAt(*row, 0, 0), imageColour(3));
+    row->setValue(5.0f / 6.0f);   // 3 x 0.83333331 + 0.5 lies just below 3
+    EXPECT_EQ(drawnAt(*row, 0, 0), imageColour(2));
 }
 
 TEST_F(ControlsTest, LabelKeepsAtMost255CharactersAndIsDirtyOnlyWhenTheTextChanges) {
