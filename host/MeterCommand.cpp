@@ -41,14 +41,23 @@ struct TakenPicture {
     std::vector<unsigned char> png;
 };
 
-// In live mode closing the window ends the run; the window itself stays until the editor is gone.
+// The host's window as this command needs it: closing it ends the run, while the window itself
+// stays until the editor is gone; and it may be taller than the screen, as the editor is on a
+// small one, so that the picture holds the whole editor.
 WNDPROC gWindowProcedure = nullptr;
 bool gCloseAsked = false;
 
-LRESULT CALLBACK CatchClose(HWND window, UINT message, WPARAM w, LPARAM l) {
+LRESULT CALLBACK MeterWindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_CLOSE) {
         gCloseAsked = true;
         return 0;
+    }
+    if (message == WM_GETMINMAXINFO) {
+        LRESULT result = CallWindowProcA(gWindowProcedure, window, message, w, l);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(l);
+        limits->ptMaxTrackSize.x = limits->ptMaxSize.x = 0x7FFF;
+        limits->ptMaxTrackSize.y = limits->ptMaxSize.y = 0x7FFF;
+        return result;
     }
     return CallWindowProcA(gWindowProcedure, window, message, w, l);
 }
@@ -133,11 +142,10 @@ int MeterRun::StartModule() {
     if (!window.Create(title.c_str(), width, height, true))
         return Fail(kMeterModuleFailed, "no window could be made for the editor (Windows error " +
                                             std::to_string(GetLastError()) + ")");
-    if (options.live) {
-        gCloseAsked = false;
-        gWindowProcedure = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CatchClose)));
-    }
+    gCloseAsked = false;
+    gWindowProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MeterWindowProcedure)));
+    window.Resize(width, height);
     result = instance.OpenView(window);
     if (result != 0 || !instance.HasView())
         return Fail(kMeterModuleFailed, "the editor could not be opened (host error " + std::to_string(result) + ")");
@@ -253,8 +261,8 @@ int MeterRun::Run() {
     if (status == kMeterDone) status = Play();
     if (status == kMeterDone) status = WritePictures();
     if (status != kMeterDone) return status;
-    std::fprintf(out, "Metered %s of %s in blocks of at most %ld frames.\n", Seconds(total).c_str(),
-                 source->Description().c_str(), options.maxBlock);
+    std::fprintf(out, "Metered %s of %s in blocks of at most %ld frame%s.\n", Seconds(total).c_str(),
+                 source->Description().c_str(), options.maxBlock, options.maxBlock == 1 ? "" : "s");
     for (const TakenPicture& picture : pictures) std::fprintf(out, "Picture: %s\n", picture.path.c_str());
     std::fflush(out);
     if (options.live) StayOpen();
