@@ -1,2 +1,73 @@
 #!/usr/bin/env bash
-exec wine "$(dirname "$0")/ksmeter.exe" "$@"
+# ksmeter: the meter command, run under Wine. Audio that is not WAV is converted first, on this
+# side, with sox or ffmpeg when one is installed; the live mode runs in a Wine prefix of its own
+# that draws on the display. KSMETER_CONVERTERS names the converters to try (default "sox ffmpeg"). Options and exit statuses are those of ksmeter.exe (--help).
+set -uo pipefail
+
+bin=$(cd "$(dirname "$0")" && pwd)
+export WINEPREFIX=${WINEPREFIX:-$(cd "$bin/../.." && pwd)/wine}
+export WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+
+fail() {  # status, message
+  echo "ksmeter: $2" >&2
+  exit "$1"
+}
+
+# The audio file: the one argument that is neither an option nor an option's value.
+input=""
+live=0
+args=("$@")
+for ((k = 0; k < ${#args[@]}; k++)); do
+  case "${args[k]}" in
+    -o|--output|--at|--block|--module) k=$((k + 1)) ;;
+    --live) live=1 ;;
+    -*) ;;
+    *) [ -z "$input" ] && input_index=$k && input=${args[k]} ;;
+  esac
+done
+
+is_wav() {
+  [ "$(head -c 4 "$1" 2>/dev/null)" = "RIFF" ] && [ "$(head -c 12 "$1" 2>/dev/null | tail -c 4)" = "WAVE" ]
+}
+
+work=""
+trap '[ -n "$work" ] && rm -rf "$work"' EXIT
+converted=""
+if [ -n "$input" ] && [ -f "$input" ] && ! is_wav "$input"; then
+  work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX")
+  converted="$work/$(basename "$input").wav"
+  # The converters tried, in order (a test can name none).
+  found=""
+  for tool in ${KSMETER_CONVERTERS-sox ffmpeg}; do
+    command -v "$tool" >/dev/null 2>&1 && found=$tool && break
+  done
+  case "$found" in
+    sox) sox "$input" -t wav -e floating-point -b 32 "$converted" >/dev/null 2>&1 ;;
+    ffmpeg) ffmpeg -nostdin -v error -i "$input" -vn -c:a pcm_f32le "$converted" >/dev/null 2>&1 ;;
+    *) fail 4 "'$input' is not a WAV file, and converting it needs sox or ffmpeg (neither is installed)" ;;
+  esac || fail 4 "'$input' is not audio that $found can read"
+  args[input_index]=$converted
+fi
+
+if [ "$live" = 1 ]; then
+  [ -n "${DISPLAY:-}" ] || fail 2 "--live needs a display, and DISPLAY is not set"
+  # The build's prefix draws nowhere (the null driver); the live one uses the display.
+  export WINEPREFIX="$WINEPREFIX-live"
+  if [ ! -f "$WINEPREFIX/.ready" ]; then
+    echo "ksmeter: preparing the Wine prefix for the live mode in $WINEPREFIX" >&2
+    mkdir -p "$WINEPREFIX"
+    wineboot --init </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.ready"
+  fi
+fi
+
+if [ -z "$converted" ]; then
+  exec wine "$bin/ksmeter.exe" "${args[@]}"
+fi
+# Messages name the user's file, not the converted copy.
+wine "$bin/ksmeter.exe" "${args[@]}" > >(sed -u "s|$converted|$input|g") 2> >(sed -u "s|$converted|$input|g" >&2)
+status=$?
+wait
+exit $status
