@@ -58,32 +58,6 @@ void forwardPressToGrandparent(HWND window, UINT message, WPARAM wParam, LPARAM 
     SendMessageA(grandparent, message, wParam, MAKELPARAM(x, y));
 }
 
-// A character key gives its lower-case character; any other key its Windows virtual-key code.
-VstKeyCode keyCodeOf(WPARAM virtualKey) {
-    VstKeyCode key = {0, 0, 0};
-    const UINT character = MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR) & 0x7FFF;
-    if (character >= 0x20 && character < 0x7F) {
-        key.character = (character >= 'A' && character <= 'Z') ? static_cast<long>(character - 'A' + 'a')
-                                                                 : static_cast<long>(character);
-    } else {
-        key.virt = static_cast<unsigned char>(virtualKey);
-    }
-    if (GetKeyState(VK_SHIFT) < 0) key.modifier |= MODIFIER_SHIFT;
-    if (GetKeyState(VK_MENU) < 0) key.modifier |= MODIFIER_ALTERNATE;
-    if (GetKeyState(VK_CONTROL) < 0) key.modifier |= MODIFIER_CONTROL;
-    return key;
-}
-
-// As in the kit: a key sent to the frame window goes to the frame; one it does not take goes on.
-LRESULT key(CFrame* frame, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (frame) {
-        VstKeyCode code = keyCodeOf(wParam);
-        const long result = message == WM_KEYDOWN ? frame->onKeyDown(code) : frame->onKeyUp(code);
-        if (result == 1) return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 COptionMenuScheme* focusedMenuScheme(CFrame* frame) {
     auto* menu = frame ? dynamic_cast<COptionMenu*>(frame->getFocusView()) : nullptr;
     return menu ? menu->getScheme() : nullptr;
@@ -199,9 +173,6 @@ LRESULT dispatch(CFrame* frame, HWND window, UINT message, WPARAM wParam, LPARAM
         return colourEdit(frame, window, wParam, lParam);
     case WM_DESTROY:
         return destroy(frame, window);
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-        return key(frame, window, message, wParam, lParam);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }

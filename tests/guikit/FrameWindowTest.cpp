@@ -113,13 +113,15 @@ TEST_F(FrameWindow, WheelOverTheWindowReachesTheViewInNotches) {
     EXPECT_FLOAT_EQ(view->wheel, 0.0f);
 }
 
-TEST_F(FrameWindow, KeysGoToTheFocusView) {
+// Keys reach the editor through the host, not through the frame window.
+TEST_F(FrameWindow, KeyMessagesToTheWindowAreLeftToTheSystem) {
     CFrame frame(CRect(0, 0, 60, 40), host, nullptr);
     auto* view = new PaintView(CRect(10, 5, 20, 15), kRed, "v", &log);
     frame.addView(view);
     frame.setFocusView(view);
     SendMessageA(frame.getWindowHandle(), WM_KEYDOWN, 'A', 0);
-    EXPECT_EQ(view->keys, (std::vector<long>{'a'}));
+    SendMessageA(frame.getWindowHandle(), WM_KEYUP, 'A', 0);
+    EXPECT_TRUE(view->keys.empty());
 }
 
 TEST_F(FrameWindow, PaintMessageDrawsTheUpdateRectangle) {
