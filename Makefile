@@ -1,10 +1,12 @@
-# One command each: `make test` sets the machine up, builds both presets and runs every test.
+# One command each: `make test` sets the machine up, builds both presets and runs every test;
+# `make demo` sets it up the same way, builds the module and the meter command, and meters the
+# built-in programme into out/demo.png.
 SHELL := /bin/bash
 TOP := $(CURDIR)
 WINE_ENV := WINEPREFIX=$(TOP)/build/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build build-win32 build-native test test-win32 test-native bench clean
+.PHONY: setup build build-win32 build-native test test-win32 test-native bench demo clean
 
 setup:
 	@tools/setup-machine.sh
@@ -32,6 +34,13 @@ test-native: build-native
 	ctest --preset native -j $(JOBS)
 
 test: test-win32 test-native
+
+demo: setup
+	cmake --preset win32 >/dev/null
+	cmake --build --preset win32 -j $(JOBS) --target DynamicRangeMeter ksmeter
+	@mkdir -p out
+	build/win32/bin/ksmeter -o out/demo.png
+	@echo "demo: the meter after the built-in programme is in $(TOP)/out/demo.png"
 
 bench: build-native
 	@for b in build/native/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
