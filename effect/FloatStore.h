@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 
 // Rounds a level to float for storage, flushing magnitudes below the smallest normal float.
 // In long silence the decaying levels would otherwise sink into denormal numbers, which slow
@@ -11,11 +12,17 @@ inline float storeNormal(double x)
     return x < FLT_MIN ? 0.0f : static_cast<float>(x);
 }
 
-// The same for a value that may be negative. A negative value keeps its sign (as -FLT_MIN),
-// since a number just below zero is written "-0.0"; one that would round to -0 becomes 0.
-inline float storeNormalSigned(double x)
+// Rounds to float as a store does, subnormal results included, but hands the result back as a
+// double: below the smallest normal float the rounding is done in double arithmetic, so no
+// denormal operand reaches the float unit. For the correlation, whose sign is its text ("-0.0"
+// or "0.0") and depends on the exact subnormal value, a flush would change what is shown.
+inline double roundAsFloat(double x)
 {
-    if (x > -FLT_MIN && x < FLT_MIN)
-        return x < -0x1p-150 ? -FLT_MIN : 0.0f;
+    if (x > -FLT_MIN && x < FLT_MIN) {
+        // 1.5 * 2^-97 has its last mantissa bit at 2^-149, the spacing of the subnormal
+        // floats, so the sum rounds to that grid, half to even, as the float store would.
+        const double grid = 0x1.8p-97;
+        return std::copysign((std::fabs(x) + grid) - grid, x);
+    }
     return static_cast<float>(x);
 }

@@ -180,7 +180,7 @@ __attribute__((aligned(64))) void StereoMeter::measureBlock(float* left, float* 
     float peakL = samplePeakL, peakR = samplePeakR;
     int32_t countL = holdCountL, countR = holdCountR;
     float squareL = meanSquareL, squareR = meanSquareR;
-    float corr = correlation;
+    double corr = correlation;
     const int32_t hold = holdSamples;
     const double release = peakRelease;
     const double squareCoef = meanSquareCoef, squareGain = meanSquareGain;
@@ -197,7 +197,7 @@ __attribute__((aligned(64))) void StereoMeter::measureBlock(float* left, float* 
         squareL = storeNormal(squareGain * static_cast<double>(sL * sL) + squareCoef * squareL);
         squareR = storeNormal(squareGain * static_cast<double>(sR * sR) + squareCoef * squareR);
         const double u = limitedCorrelationInput(sL), v = limitedCorrelationInput(sR);
-        corr = storeNormalSigned(corrGain * (u * v) + corrCoef * corr);
+        corr = roundAsFloat(corrGain * (u * v) + corrCoef * corr);
         // After measuring: the meter always sees the samples as they arrived.
         if (monoFlag != 0.0f) {
             const float mono = static_cast<float>((static_cast<double>(inL) + inR) * 0.5);
@@ -218,7 +218,7 @@ __attribute__((aligned(64))) void StereoMeter::measureBlock(float* left, float* 
         maxR = runR.maximum;
     meanSquareL = squareL;
     meanSquareR = squareR;
-    correlation = corr;
+    correlation = static_cast<float>(corr);
 
     const float blockPeakL = runL.maximum < kSilenceFloor ? 0.0f : runL.maximum;
     const float blockPeakR = runR.maximum < kSilenceFloor ? 0.0f : runR.maximum;

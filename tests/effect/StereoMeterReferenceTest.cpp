@@ -1,6 +1,6 @@
 // The meter record against a literal, unoptimised model of its measurement: every reading must
-// agree to the bit, except values below 1e-15, where the record keeps denormal numbers out of
-// its arithmetic (and there a negative correlation must stay negative, as its text shows).
+// agree to the bit, except levels below 1e-15, where the record keeps denormal numbers out of
+// its arithmetic. The correlation agrees to the bit everywhere: its sign is its text.
 
 #include "StereoMeter.h"
 
@@ -153,13 +153,13 @@ struct Reference {
     }
 };
 
-// Equal to the bit, or both below 1e-15 with the same sign.
+// Equal to the bit, or, but for the correlation, both below 1e-15 with the same sign.
 ::testing::AssertionResult agrees(const char* name, float actual, float expected)
 {
     if (std::memcmp(&actual, &expected, sizeof actual) == 0)
         return ::testing::AssertionSuccess();
-    if (std::fabs(actual) < 1e-15f && std::fabs(expected) < 1e-15f &&
-        (actual < 0.0f) == (expected < 0.0f))
+    if (std::strcmp(name, "correlation") != 0 && std::fabs(actual) < 1e-15f &&
+        std::fabs(expected) < 1e-15f && (actual < 0.0f) == (expected < 0.0f))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << name << " is " << actual << ", the model gives " << expected;
@@ -184,7 +184,7 @@ void expectAgreement(const StereoMeterReadings& a, const StereoMeterReadings& e,
     EXPECT_TRUE(agrees("correlation", a.correlation, e.correlation)) << "block " << block;
 }
 
-enum class Kind { programme, opposite, nearTop, tiny, silence };
+enum class Kind { programme, opposite, nearTop, tiny, faint, silence };
 
 struct Stretch {
     Kind kind;
@@ -215,6 +215,10 @@ void fill(Kind kind, std::mt19937& random, std::vector<float>& left, std::vector
             left[k] = 1e-21f * gauss(random);
             right[k] = 1e-40f * (k % 3);
             break;
+        case Kind::faint: // after a long silence the correlation is subnormal; this moves it
+            left[k] = 1e-19f * gauss(random);
+            right[k] = (n % 2) ? left[k] : 0.0f;
+            break;
         case Kind::silence:
             left[k] = right[k] = 0.0f;
             break;
@@ -229,7 +233,7 @@ TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptBelow1e15)
         {Kind::silence, 3000, 2048}, {Kind::tiny, 50, 512},     {Kind::programme, 60, 33},
         {Kind::silence, 5, 0},       {Kind::nearTop, 20, 1},    {Kind::programme, 300, 32},
         {Kind::silence, 800, 512},   {Kind::opposite, 30, 512}, {Kind::silence, 2000, 2048},
-        {Kind::programme, 100, 512}};
+        {Kind::faint, 20, 512},      {Kind::programme, 100, 512}};
     StereoMeter meter{};
     meter.init();
     Reference model;
