@@ -49,19 +49,11 @@ const CRect kDrMeterStereo(86, 126, 126, 609);
 const CRect kAboutControl(24, 746, 188, 759);
 const CPoint kAboutTextOffset(52, 0);
 
-// Moves a view. When the frame has no memory left to note the area to redraw, the view moves
-// all the same and the whole frame is redrawn at its next idle.
+// Moves a view (a control left out at open is skipped).
 void place(CView* view, const CRect& rect)
 {
-    if (!view)
-        return;
-    try {
+    if (view)
         view->setViewSize(rect);
-    } catch (const std::bad_alloc&) {
-        view->setViewSize(rect, false);
-        if (CFrame* frame = view->getFrame())
-            frame->setDirty(true);
-    }
 }
 
 float decibels(float ratio)
