@@ -2,6 +2,17 @@
 
 #include <stb_image_write.h>
 
+namespace {
+
+bool OnScreen(HWND window, int width, int height) {
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    return origin.x >= 0 && origin.y >= 0 && origin.x + width <= GetSystemMetrics(SM_CXSCREEN) &&
+           origin.y + height <= GetSystemMetrics(SM_CYSCREEN);
+}
+
+}  // namespace
+
 Picture CaptureWindow(HWND window) {
     Picture picture;
     RECT client = {};
@@ -19,18 +30,37 @@ Picture CaptureWindow(HWND window) {
     HDC copy = CreateCompatibleDC(source);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(copy, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
+    bool copied = bitmap && bits;
+    if (copied) {
         HGDIOBJ old = SelectObject(copy, bitmap);
-        // The window's own surface holds what its children drew, so one copy reads them all.
-        if (BitBlt(copy, 0, 0, width, height, source, 0, 0, SRCCOPY)) {
-            GdiFlush();
-            const auto* from = static_cast<const std::uint32_t*>(bits);
-            picture.width = width;
-            picture.height = height;
-            picture.pixels.assign(from, from + static_cast<size_t>(width) * height);
-            for (std::uint32_t& pixel : picture.pixels) pixel &= 0x00FFFFFF;
+        // The window's surface holds what its children drew, but only where it lies on the
+        // screen. A window taller than the screen is read in bands: each band is moved onto the
+        // screen and repainted (the editor repaints from what it shows), then the window goes back.
+        RECT place = {};
+        GetWindowRect(window, &place);
+        POINT origin = {0, 0};
+        ClientToScreen(window, &origin);
+        const int band = OnScreen(window, width, height) ? height : GetSystemMetrics(SM_CYSCREEN);
+        for (int top = 0; copied && top < height; top += band) {
+            if (band != height) {
+                SetWindowPos(window, nullptr, place.left - origin.x, place.top - origin.y - top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
+            const int rows = height - top < band ? height - top : band;
+            copied = BitBlt(copy, 0, top, width, rows, source, 0, top, SRCCOPY) != 0;
         }
+        if (band != height)
+            SetWindowPos(window, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GdiFlush();
         SelectObject(copy, old);
+    }
+    if (copied) {
+        const auto* from = static_cast<const std::uint32_t*>(bits);
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.assign(from, from + static_cast<size_t>(width) * height);
+        for (std::uint32_t& pixel : picture.pixels) pixel &= 0x00FFFFFF;
     }
     if (bitmap) DeleteObject(bitmap);
     DeleteDC(copy);

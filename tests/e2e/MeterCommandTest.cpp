@@ -110,6 +110,10 @@ TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre) {
     const Picture& p = m.picture;
     ASSERT_EQ(p.width, 211);
     ASSERT_EQ(p.height, 776);
+    int litAtTheBottom = 0;  // the about line, at the editor's bottom edge: below the screen's
+    for (int y = 746; y < 759; ++y)
+        for (int x = 24; x < 188; ++x) litAtTheBottom += Lit(p.At(x, y));
+    EXPECT_GT(litAtTheBottom, 20) << "the whole editor is in the picture";
     // Peak and RMS (referred to a sine) both read -6 dB.
     for (int x : {kPeakL, kPeakR, kRmsL, kRmsR}) EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 1) << "column " << x;
     // A sine's dynamic range is 0 dB: the DR bars shrink to a line at the peak.
