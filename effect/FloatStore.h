@@ -21,8 +21,11 @@ inline double roundAsFloat(double x)
     if (x > -FLT_MIN && x < FLT_MIN) {
         // 1.5 * 2^-97 has its last mantissa bit at 2^-149, the spacing of the subnormal
         // floats, so the sum rounds to that grid, half to even, as the float store would.
+        // The magnitude is rounded, so a negative value that rounds to zero gives -0.
         const double grid = 0x1.8p-97;
-        return std::copysign((std::fabs(x) + grid) - grid, x);
+        if (x < 0.0)
+            return -((grid - x) - grid);
+        return x == 0.0 ? x : (x + grid) - grid;
     }
     return static_cast<float>(x);
 }
