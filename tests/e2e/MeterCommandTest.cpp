@@ -259,6 +259,11 @@ TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing) {
         EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
         EXPECT_EQ(folder.Names().size(), filesBefore) << "no picture";
     }
+    const CommandRun noModule = RunMeterCommand("--module " + Quoted(folder.File("missing.dpm")) + " -o " +
+                                                Quoted(folder.File("out.png")));
+    EXPECT_EQ(noModule.status, 5u) << noModule.output;
+    EXPECT_NE(noModule.output.find("ksmeter: no module file at"), std::string::npos) << noModule.output;
+    EXPECT_EQ(folder.Names().size(), filesBefore) << "no picture";
 }
 
 TEST(MeterCommand, ArgumentsThatMakeNoCommandAreRefusedBeforeAnythingRuns) {
