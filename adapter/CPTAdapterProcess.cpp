@@ -1,5 +1,6 @@
 #include "CPTAdapterProcess.h"
 
+#include "CPTAdapterView.h"
 #include "DynamicRangeMeter.h"
 #include "FittingText.h"
 #include "KSEditor.h"
@@ -76,6 +77,9 @@ CPTAdapterProcess::CPTAdapterProcess(int32_t kind, int32_t layout)
 CPTAdapterProcess::~CPTAdapterProcess()
 {
     adapterUI.reset();
+    // A view the host still holds must not clear a field of a process that is gone.
+    if (editorView)
+        editorView->RememberIn(nullptr);
     editorView = nullptr;
     formatEffect.reset();
     effect.reset();

@@ -30,9 +30,14 @@ CPlugInView* CPTAdapterProcess::MakeEditorView()
         container->AssignExtent(editorRect.right, editorRect.bottom);
         CPlugInView* view = container->AddDescribedView(kAdapterViewDescription, 0, 0, editorRect.right,
                                                         editorRect.bottom, 0);
-        editorView = dynamic_cast<CPTAdapterView*>(view);
+        // Only the newest view is remembered; an earlier one no longer clears the field.
         if (editorView)
+            editorView->RememberIn(nullptr);
+        editorView = dynamic_cast<CPTAdapterView*>(view);
+        if (editorView) {
             editorView->SetAdapterUI(adapterUI.get());
+            editorView->RememberIn(&editorView);
+        }
         return container;
     } catch (...) {
         adapterUI.reset();

@@ -2,9 +2,15 @@
 
 CPTAdapterView::CPTAdapterView() = default;
 
-CPTAdapterView::~CPTAdapterView() = default;
+CPTAdapterView::~CPTAdapterView()
+{
+    if (rememberedIn)
+        *rememberedIn = nullptr;
+}
 
 void CPTAdapterView::SetAdapterUI(IPTAdapterUI* ui) { adapterUI = ui; }
+
+void CPTAdapterView::RememberIn(CPTAdapterView** field) { rememberedIn = field; }
 
 void CPTAdapterView::PaintArea(const Rect& area)
 {

@@ -252,6 +252,22 @@ TEST_F(EditorHosting, SecondEditorViewReusesTheUIAndTheStoredRectangle)
     EXPECT_EQ(bounds.bottom, 776);
 }
 
+TEST_F(EditorHosting, ViewTheHostDisposesOfIsNoLongerUsedByTheProcess)
+{
+    HostedProcess process;
+    makeView(process);
+    makeView(process);
+    CPTAdapterView* newest = process.view();
+    containers[0].reset();
+    EXPECT_EQ(process.view(), newest) << "an earlier view leaves the newest one remembered";
+    containers[1].reset();
+    EXPECT_EQ(process.view(), nullptr);
+
+    process.AttachViewPort(port(0, 0));
+    process.AttachViewPort(nullptr);
+    EXPECT_EQ(process.ResizeView(211, 776), 0);
+}
+
 TEST_F(EditorHosting, FailingViewMachineryGivesNoViewAndDeletesTheUI)
 {
     HostedProcess process;
@@ -301,6 +317,7 @@ TEST_F(EditorHosting, ResizeSetsTheViewAndSendsOneTokenOnlyWithTheMessageService
         EXPECT_EQ(token.targetNameID, process.SDSNameID());
         EXPECT_EQ(token.zero1, 0);
         EXPECT_EQ(token.zero2, 0);
+        EXPECT_EQ(token.reserved, 0) << "no stack bytes reach the host";
         EXPECT_EQ(token.length, 38);
     }
 }
