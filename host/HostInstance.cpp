@@ -11,7 +11,12 @@ long HostInstance::Insert(int type) {
     if (!module.IsOpen()) return kHostErrNotOpen;
     host = &module.Protocol();
     tokensSeen = DAECountTokens();
+    // The engine hands out name IDs in order: one reserved while the instance is made lies
+    // between the two asked for here, and it is the instance's.
+    const long before = FicSDSReserveNameID();
     long result = host->newInstance(type, &instance);
+    const long after = FicSDSReserveNameID();
+    nameID = after - 1 > before ? after - 1 : 0;
     if (result != 0) host = nullptr;
     return result;
 }
@@ -42,7 +47,10 @@ void HostInstance::FollowResizeRequests() {
     for (; tokensSeen < count; ++tokensSeen) {
         SFicSDSToken token;
         if (DAECopyToken(tokensSeen, &token, sizeof token) < kFicTokenHeaderSize) continue;
-        if (token.type != kFicTokenSetValue || token.subtype != MakeOSType("WNRS") || !viewWindow) continue;
+        // Another instance's request is not this window's business.
+        if (token.type != kFicTokenSetValue || token.subtype != MakeOSType("WNRS") || token.nameID != nameID ||
+            !viewWindow)
+            continue;
         Rect bounds = {0, 0, 0, 0};
         if (host->getViewBounds(instance, &bounds) == 0)
             viewWindow->Resize(bounds.right - bounds.left, bounds.bottom - bounds.top);

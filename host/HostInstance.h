@@ -23,8 +23,8 @@ public:
     long Prepare(long sampleRate, long maxBlock);
     long Render(float* const* inputs, int inputCount, float* const* outputs, int outputCount, int frames,
                 float* keyInput = nullptr);
-    // Idle time; then, when the module asked for a new editor size through the message service
-    // (a "SETV" "WNRS" token), the view's window is fitted to the view's bounds.
+    // Idle time; then, when the instance asked for a new editor size through the message service
+    // (a "SETV" "WNRS" token with its name ID), the view's window is fitted to the view's bounds.
     long Idle();
     long Remove();
     bool IsInserted() const;
@@ -63,6 +63,7 @@ private:
     bool portAttached = false;
     HostWindow* viewWindow = nullptr;
     long tokensSeen = 0;  // the engine's sent tokens already looked at
+    long nameID = 0;      // the instance's name ID in the message service; 0 without one
 
     void FollowResizeRequests();
 };

@@ -163,4 +163,34 @@ TEST(HostInstanceResize, AResizeRequestThroughTheMessageServiceFitsTheWindowToTh
     DAEClearTokens();
 }
 
+TEST(HostInstanceResize, AnotherInstancesResizeRequestLeavesThisWindowAsItIs) {
+    DAESetMessageService(true);
+    {
+        HostModule module;
+        ASSERT_EQ(module.Load(TestModulePath()), ModuleStatus::Loaded);
+        HostInstance growing(module), other(module);
+        ASSERT_EQ(growing.Insert(0), 0);
+        ASSERT_EQ(other.Insert(0), 0);
+        HostWindow growingWindow, otherWindow;
+        ASSERT_TRUE(growingWindow.Create("Host test", 200, 120, false));
+        // Not the view's size: a re-fit would show.
+        ASSERT_TRUE(otherWindow.Create("Host test", 250, 150, false));
+        ASSERT_EQ(growing.OpenView(growingWindow), 0);
+        ASSERT_EQ(other.OpenView(otherWindow), 0);
+
+        growing.SetControl(1, 0x7FFFFFFF);
+        other.Idle();
+        growing.Idle();
+        RECT client = {};
+        GetClientRect(otherWindow.Handle(), &client);
+        EXPECT_EQ(client.right, 250);
+        EXPECT_EQ(client.bottom, 150);
+        GetClientRect(growingWindow.Handle(), &client);
+        EXPECT_EQ(client.right, 300);
+        EXPECT_EQ(client.bottom, 160);
+    }
+    DAESetMessageService(false);
+    DAEClearTokens();
+}
+
 }  // namespace
