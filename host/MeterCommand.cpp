@@ -120,9 +120,10 @@ int MeterRun::StartModule() {
     HMODULE handle = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(module.Protocol().getIdentity), &handle);
-    // Before the editor exists: it reads the tick count from its construction on.
+    // Before the editor exists: it reads the tick count from its construction on. Live, the
+    // audio keeps to the wall clock, and so does the editor, also while a control is dragged.
     clock.Set(0);
-    if (!clock.Install(handle))
+    if (!options.live && !clock.Install(handle))
         return Fail(kMeterModuleFailed, "'" + path + "' reads no tick count, so its editor cannot follow the audio");
     const int type = module.FindType(MakeOSType("RTST"));
     if (type < 0) return Fail(kMeterModuleFailed, "'" + path + "' offers no stereo real-time type");
@@ -220,12 +221,9 @@ int MeterRun::Play() {
     return kMeterDone;
 }
 
-// After the audio the editor stays up, on the wall clock, until its window is closed.
+// After the audio the editor stays up until its window is closed.
 void MeterRun::StayOpen() {
-    const unsigned long endMs = clock.Now();
-    const DWORD endTick = GetTickCount();
     while (!gCloseAsked && HostWindow::PumpMessages()) {
-        clock.Set(endMs + (GetTickCount() - endTick));
         instance.Idle();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleIntervalMs, QS_ALLINPUT);
     }
