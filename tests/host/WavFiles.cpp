@@ -63,8 +63,9 @@ std::vector<unsigned char> WavBytes(const WavSpec& spec, const std::vector<doubl
     PutText(out, "fmt ");
     Put32(out, static_cast<std::uint32_t>(format.size()));
     out.insert(out.end(), format.begin(), format.end());
+    // An odd-sized chunk, with the pad byte that keeps the next chunk on an even offset.
     PutText(out, "LIST");
-    Put32(out, 10);
+    Put32(out, 9);
     out.insert(out.end(), {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 0, 0});
     PutText(out, "data");
     Put32(out, static_cast<std::uint32_t>(data.size()));

@@ -13,8 +13,9 @@ struct WavSpec {
     bool extensible = false;
 };
 
-// The whole file: RIFF header, format chunk, a "LIST" chunk to skip, and the samples, which are
-// interleaved values in -1..1, each rounded to the nearest integer code (or stored as float).
+// The whole file: RIFF header, format chunk, an odd-sized "LIST" chunk to skip, and the samples,
+// which are interleaved values in -1..1, each rounded to the nearest integer code (or stored as
+// float).
 std::vector<unsigned char> WavBytes(const WavSpec& spec, const std::vector<double>& samples);
 bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
