@@ -32,9 +32,11 @@ TEST_F(ModuleClockTest, TheModuleReadsTheHostsClockWhileItIsInstalledAndItsOwnAf
             EXPECT_EQ(clock.Now(), ms);
         }
     }
-    // The system's tick count again: within a second of what this program reads.
-    const DWORD now = GetTickCount();
-    EXPECT_LE(static_cast<DWORD>(readTicks() - now), 1000u);
+    // The system's tick count again: between two readings of this program's own.
+    const DWORD before = GetTickCount();
+    const DWORD read = readTicks();
+    const DWORD after = GetTickCount();
+    EXPECT_LE(static_cast<DWORD>(read - before), static_cast<DWORD>(after - before));
 }
 
 TEST_F(ModuleClockTest, AModuleWithoutTheImportIsLeftAsItIs) {
