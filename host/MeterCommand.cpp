@@ -240,7 +240,9 @@ int MeterRun::WritePictures() {
         const DWORD error = GetLastError();
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
         if (!ok) {
-            for (size_t j = 0; j <= k; ++j) DeleteFileA(pictures[j].path.c_str());
+            // Only what this run wrote goes: a file it could not open is left as it was.
+            const size_t writtenHere = file != INVALID_HANDLE_VALUE ? k + 1 : k;
+            for (size_t j = 0; j < writtenHere; ++j) DeleteFileA(pictures[j].path.c_str());
             return Fail(kMeterNoPicture,
                         "the picture could not be written to '" + picture.path + "' (Windows error " + std::to_string(error) + ")");
         }
