@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace {
 
 constexpr float kHoldSeconds = 1.67f;
@@ -168,57 +170,190 @@ void StereoMeter::startBlock(int frames)
     recompute = 0;
 }
 
-// Aligned to a cache line, so that the speed of its loop does not depend on where the linker
-// happens to place it (measured: up to 40 % apart).
-__attribute__((aligned(64))) void StereoMeter::measureBlock(float* left, float* right,
-                                                           StereoMeterReadings* out, int frames)
+namespace {
+
+// The held peak of one channel and its block run, as they stand between samples.
+struct ChannelPeak {
+    BlockRun run;
+    float peak;
+    int32_t count;
+};
+
+// The three one-pole recurrences, as they stand between samples.
+struct Recurrences {
+    float squareL, squareR;
+    double correlation; // a float value, subnormals included, kept in double
+};
+
+// The state of the per-sample measurement between two samples.
+struct SampleState {
+    ChannelPeak peakL, peakR;
+    Recurrences recurrences;
+};
+
+void measurePeaks(const float* samples, int frames, ChannelPeak& c, int32_t hold, double release)
 {
-    startBlock(frames);
-
-    // The per-sample state lives in locals for the loop; the buffers may alias any float.
-    BlockRun runL, runR;
-    float peakL = samplePeakL, peakR = samplePeakR;
-    int32_t countL = holdCountL, countR = holdCountR;
-    float squareL = meanSquareL, squareR = meanSquareR;
-    double corr = correlation;
-    const int32_t hold = holdSamples;
-    const double release = peakRelease;
-    const double squareCoef = meanSquareCoef, squareGain = meanSquareGain;
-    const double corrCoef = correlationCoef, corrGain = correlationGain;
-
+    BlockRun run = c.run;
+    float peak = c.peak;
+    int32_t count = c.count;
     for (int k = 0; k < frames; ++k) {
-        const float inL = left[k], inR = right[k];
-        const float sL = measurable(inL), sR = measurable(inR);
-        const float a = std::fabs(sL), b = std::fabs(sR);
-        runL.add(a);
-        runR.add(b);
-        holdPeak(a, peakL, countL, hold, release);
-        holdPeak(b, peakR, countR, hold, release);
+        const float a = std::fabs(measurable(samples[k]));
+        run.add(a);
+        holdPeak(a, peak, count, hold, release);
+    }
+    c = ChannelPeak{run, peak, count};
+}
+
+// The magnitudes of four samples, a non-finite one as 0 (as measurable does).
+__m128 magnitudes(const float* samples)
+{
+    const __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_loadu_ps(samples));
+    return _mm_and_ps(a, _mm_cmple_ps(a, _mm_set1_ps(FLT_MAX)));
+}
+
+float magnitude(float sample)
+{
+    return std::fabs(measurable(sample));
+}
+
+// The largest magnitude of a block, and whether a magnitude above 0 equals the one before it:
+// without that, no sample can continue a run at the block maximum.
+struct BlockScan {
+    float maximum;
+    bool equalNeighbours;
+};
+
+BlockScan scanMagnitudes(const float* samples, int frames)
+{
+    if (frames <= 0)
+        return BlockScan{0.0f, false};
+    __m128 maximum = _mm_setzero_ps(), equal = _mm_setzero_ps();
+    int k = 1;
+    for (; k + 4 <= frames; k += 4) {
+        const __m128 a = magnitudes(samples + k), before = magnitudes(samples + k - 1);
+        maximum = _mm_max_ps(maximum, a);
+        const __m128 same = _mm_and_ps(_mm_cmpeq_ps(a, before), _mm_cmpgt_ps(a, _mm_setzero_ps()));
+        equal = _mm_or_ps(equal, same);
+    }
+    float lanes[4];
+    _mm_storeu_ps(lanes, maximum);
+    BlockScan scan{magnitude(samples[0]), _mm_movemask_ps(equal) != 0};
+    for (float lane : lanes)
+        scan.maximum = lane > scan.maximum ? lane : scan.maximum;
+    for (; k < frames; ++k) {
+        const float a = magnitude(samples[k]);
+        scan.maximum = a > scan.maximum ? a : scan.maximum;
+        scan.equalNeighbours |= a > 0.0f && a == magnitude(samples[k - 1]);
+    }
+    return scan;
+}
+
+// Most blocks neither raise the held peak nor reach its release (or it has fallen to 0, where a
+// release leaves it at 0), and no magnitude in them repeats: then the block only counts, and a
+// vector scan gives its maximum faster than the sample-by-sample rules. c holds a block's
+// starting state: an empty run.
+void measureBlockPeaks(const float* samples, int frames, ChannelPeak& c, int32_t hold,
+                       double release)
+{
+    const BlockScan scan = scanMagnitudes(samples, frames);
+    const int64_t lastBefore = static_cast<int64_t>(c.count) + frames - 1;
+    const bool onlyCounts = frames > 0 && scan.maximum <= c.peak &&
+                            (lastBefore <= hold || c.peak == 0.0f);
+    if (!onlyCounts || scan.equalNeighbours) {
+        measurePeaks(samples, frames, c, hold, release);
+        return;
+    }
+    c.run.maximum = scan.maximum;
+    c.count = static_cast<int32_t>(lastBefore < INT32_MAX ? lastBefore + 1 : INT32_MAX);
+}
+
+void measureRecurrences(const float* left, const float* right, int frames, Recurrences& r,
+                        const StereoMeter& m)
+{
+    float squareL = r.squareL, squareR = r.squareR;
+    double corr = r.correlation;
+    const double squareCoef = m.meanSquareCoef, squareGain = m.meanSquareGain;
+    const double corrCoef = m.correlationCoef, corrGain = m.correlationGain;
+    for (int k = 0; k < frames; ++k) {
+        const float sL = measurable(left[k]), sR = measurable(right[k]);
         squareL = storeNormal(squareGain * static_cast<double>(sL * sL) + squareCoef * squareL);
         squareR = storeNormal(squareGain * static_cast<double>(sR * sR) + squareCoef * squareR);
         const double u = limitedCorrelationInput(sL), v = limitedCorrelationInput(sR);
         corr = roundAsFloat(corrGain * (u * v) + corrCoef * corr);
-        // After measuring: the meter always sees the samples as they arrived.
-        if (monoFlag != 0.0f) {
-            const float mono = static_cast<float>((static_cast<double>(inL) + inR) * 0.5);
-            left[k] = mono;
-            right[k] = mono;
-        }
     }
+    r = Recurrences{squareL, squareR, corr};
+}
 
-    samplePeakL = peakL;
-    samplePeakR = peakR;
-    holdCountL = countL;
-    holdCountR = countR;
-    // The largest sample since reset grows by the block maximum, as it would sample by sample;
-    // taken here, it keeps two values fewer alive through the loop.
+void writeMono(float* left, float* right, int frames)
+{
+    for (int k = 0; k < frames; ++k) {
+        const float mono = static_cast<float>((static_cast<double>(left[k]) + right[k]) * 0.5);
+        left[k] = mono;
+        right[k] = mono;
+    }
+}
+
+// Each sample's values depend only on the samples and on their own state, so a block is measured
+// in passes: the peaks of each channel, then the three recurrences together (their latencies
+// overlap). In one loop the 32-bit build has too few registers for all the states and keeps
+// some in memory, in the way of the recurrences. The mono sum comes after measuring: the meter
+// always sees the samples as they arrived.
+void measureWholeBlock(float* left, float* right, int frames, SampleState& s, const StereoMeter& m)
+{
+    measureBlockPeaks(left, frames, s.peakL, m.holdSamples, m.peakRelease);
+    measureBlockPeaks(right, frames, s.peakR, m.holdSamples, m.peakRelease);
+    measureRecurrences(left, right, frames, s.recurrences, m);
+    if (m.monoFlag != 0.0f)
+        writeMono(left, right, frames);
+}
+
+// With buffers that share some but not all of their samples, a mono sum written into one is a
+// later sample of the other, measured as written: such a block goes one sample at a time.
+void measureOneByOne(float* left, float* right, int frames, SampleState& s, const StereoMeter& m)
+{
+    for (int k = 0; k < frames; ++k) {
+        measurePeaks(left + k, 1, s.peakL, m.holdSamples, m.peakRelease);
+        measurePeaks(right + k, 1, s.peakR, m.holdSamples, m.peakRelease);
+        measureRecurrences(left + k, right + k, 1, s.recurrences, m);
+        writeMono(left + k, right + k, 1);
+    }
+}
+
+bool overlapInPart(const float* left, const float* right, int frames)
+{
+    const auto l = reinterpret_cast<uintptr_t>(left), r = reinterpret_cast<uintptr_t>(right);
+    const uintptr_t distance = l < r ? r - l : l - r;
+    return distance != 0 && distance < static_cast<uintptr_t>(frames) * sizeof(float);
+}
+
+} // namespace
+
+void StereoMeter::measureBlock(float* left, float* right, StereoMeterReadings* out, int frames)
+{
+    startBlock(frames);
+
+    SampleState s{{BlockRun{}, samplePeakL, holdCountL},
+                  {BlockRun{}, samplePeakR, holdCountR},
+                  {meanSquareL, meanSquareR, correlation}};
+    if (monoFlag != 0.0f && overlapInPart(left, right, frames))
+        measureOneByOne(left, right, frames, s, *this);
+    else
+        measureWholeBlock(left, right, frames, s, *this);
+    const BlockRun& runL = s.peakL.run;
+    const BlockRun& runR = s.peakR.run;
+
+    samplePeakL = s.peakL.peak;
+    samplePeakR = s.peakR.peak;
+    holdCountL = s.peakL.count;
+    holdCountR = s.peakR.count;
+    // The largest sample since reset grows by the block maximum, as it would sample by sample.
     if (runL.maximum > maxL)
         maxL = runL.maximum;
     if (runR.maximum > maxR)
         maxR = runR.maximum;
-    meanSquareL = squareL;
-    meanSquareR = squareR;
-    correlation = static_cast<float>(corr);
+    meanSquareL = s.recurrences.squareL;
+    meanSquareR = s.recurrences.squareR;
+    correlation = static_cast<float>(s.recurrences.correlation);
 
     const float blockPeakL = runL.maximum < kSilenceFloor ? 0.0f : runL.maximum;
     const float blockPeakR = runR.maximum < kSilenceFloor ? 0.0f : runR.maximum;

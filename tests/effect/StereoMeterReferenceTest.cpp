@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -268,6 +269,91 @@ TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptBelow1e15)
     }
     // The long silences did reach the range where the record flushes.
     EXPECT_TRUE(modelWentDenormal);
+}
+
+std::vector<float> uniformNoise(size_t frames, float level, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> uniform(-level, level);
+    std::vector<float> samples(frames);
+    for (float& s : samples)
+        s = uniform(random);
+    return samples;
+}
+
+TEST(StereoMeterReferenceTest, HeldPeaksAgreeWhereTheHoldEndsOrThePeakRisesInsideABlock)
+{
+    struct Case {
+        const char* name;
+        float peak;
+        int firstRelease; // the block sample where the hold ends (the frame count: after it)
+        float level;      // of the noise measured
+    };
+    std::mt19937 random(7);
+    for (int frames : {5, 33, 512}) {
+        const Case cases[] = {
+            {"ReleaseOnTheLastSample", 0.5f, frames - 1, 0.1f},
+            {"HoldReachesTheLastSample", 0.5f, frames, 0.1f},
+            {"ReleaseFromTheMiddle", 0.5f, frames / 2, 0.1f},
+            {"ReleasingThroughout", 0.5f, -1000, 0.1f},
+            {"RaisedInsideTheBlock", 0.05f, frames / 2, 0.1f},
+            {"FallenToZeroInSilence", 0.0f, -1000, 0.0f},
+            {"RaisedFromZero", 0.0f, -1000, 0.1f},
+        };
+        for (const Case& c : cases) {
+            StereoMeter meter{};
+            meter.init();
+            Reference model;
+            std::vector<float> left(frames), right(frames);
+            float* buffers[] = {left.data(), right.data()};
+            StereoMeterReadings actual{}, expected{};
+            meter.measureBlock(left.data(), right.data(), &actual, frames);
+            model.measure(buffers, expected, frames);
+            ASSERT_EQ(meter.holdSamples, model.holdSamples);
+
+            const int32_t count = meter.holdSamples + 1 - c.firstRelease;
+            meter.samplePeakL = meter.samplePeakR = c.peak;
+            model.samplePeak[0] = model.samplePeak[1] = c.peak;
+            meter.holdCountL = meter.holdCountR = count;
+            model.holdCount[0] = model.holdCount[1] = count;
+            left = uniformNoise(frames, c.level, random);
+            right = uniformNoise(frames, 0.5f * c.level, random);
+            std::vector<float> modelLeft = left, modelRight = right;
+            buffers[0] = modelLeft.data();
+            buffers[1] = modelRight.data();
+            meter.measureBlock(left.data(), right.data(), &actual, frames);
+            model.measure(buffers, expected, frames);
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(frames) + " frames");
+            expectAgreement(actual, expected, 1);
+            EXPECT_EQ(meter.holdCountL, model.holdCount[0]);
+            EXPECT_EQ(meter.holdCountR, model.holdCount[1]);
+        }
+    }
+}
+
+// Buffers that share some of their samples: a mono sum written into one is a later sample of
+// the other, and is measured as written.
+TEST(StereoMeterReferenceTest, MonoSumIntoOverlappingBuffersIsMeasuredAsWritten)
+{
+    const int frames = 512;
+    for (int distance : {0, 1, 3, 200, -5}) {
+        StereoMeter meter{};
+        meter.init();
+        Reference model;
+        meter.monoFlag = model.monoFlag = 1.0f;
+        std::mt19937 random(11);
+        for (int block = 0; block < 3; ++block) {
+            std::vector<float> data = uniformNoise(frames + 210, 0.8f, random);
+            std::vector<float> modelData = data;
+            const int left = distance < 0 ? 5 : 0, right = left + distance;
+            float* buffers[] = {modelData.data() + left, modelData.data() + right};
+            StereoMeterReadings actual{}, expected{};
+            meter.measureBlock(data.data() + left, data.data() + right, &actual, frames);
+            model.measure(buffers, expected, frames);
+            SCOPED_TRACE("distance " + std::to_string(distance));
+            expectAgreement(actual, expected, block);
+            ASSERT_EQ(data, modelData);
+        }
+    }
 }
 
 } // namespace

@@ -191,6 +191,18 @@ TEST(StereoMeterTest, HoldCountersStopAtTheLargestInt32AndTheReleaseGoesOn)
     EXPECT_LT(meter.m.samplePeakL, 0.5f * meter.m.peakRelease * meter.m.peakRelease);
 }
 
+TEST(StereoMeterTest, HoldCountersStopAtTheLargestInt32InLongSilentBlocks)
+{
+    Meter meter;
+    meter.silence(512);
+    meter.m.holdCountL = INT32_MAX - 100;
+    meter.m.holdCountR = INT32_MAX - 600;
+    meter.silence(512);
+    EXPECT_EQ(meter.m.holdCountL, INT32_MAX);
+    EXPECT_EQ(meter.m.holdCountR, INT32_MAX - 88);
+    EXPECT_EQ(meter.m.samplePeakL, 0.0f);
+}
+
 TEST(StereoMeterTest, BlockPeaksBelowTheSilenceFloorReadZero)
 {
     struct Case {
