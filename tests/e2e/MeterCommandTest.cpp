@@ -88,12 +88,12 @@ struct Metered {
     Picture picture;
 };
 
-Metered Meter(const WorkFolder& folder, const std::string& name, const WavSpec& spec,
+Metered Meter(const WorkFolder& folder, const std::string& name, const WavLayout& layout,
               const std::vector<double>& samples, const std::string& options = "") {
     Metered m;
     const std::string input = folder.File(name + ".wav");
     const std::string output = folder.File(name + ".png");
-    EXPECT_TRUE(WriteBytes(input, WavBytes(spec, samples)));
+    EXPECT_TRUE(WriteBytes(input, WavBytes(layout, samples)));
     m.run = RunMeterCommand(options + " -o " + Quoted(output) + " " + Quoted(input));
     EXPECT_EQ(m.run.status, 0u) << m.run.output;
     EXPECT_TRUE(ReadPicture(output, &m.picture)) << output;
@@ -102,7 +102,7 @@ Metered Meter(const WorkFolder& folder, const std::string& name, const WavSpec& 
 
 TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre) {
     WorkFolder folder;
-    const Metered m = Meter(folder, "sine", WavSpec{}, SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2));
+    const Metered m = Meter(folder, "sine", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2));
     EXPECT_NE(m.run.output.find("Metered 3.0 s of stereo 16-bit integer, 48000 Hz in blocks of at most 512 frames."),
               std::string::npos)
         << m.run.output;
@@ -131,7 +131,7 @@ TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre) {
     // The largest block is the user's: the smallest and the largest give the same readings.
     for (const char* block : {"1", "8192"}) {
         SCOPED_TRACE(block);
-        const Metered b = Meter(folder, "sine", WavSpec{}, SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2),
+        const Metered b = Meter(folder, "sine", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2),
                                 std::string("--block ") + block);
         EXPECT_NE(b.run.output.find(std::string("in blocks of at most ") + block + " frame"), std::string::npos);
         for (int x : {kPeakL, kPeakR, kRmsL, kRmsR}) EXPECT_NEAR(TopOfBar(b.picture, x), TopOfBar(p, x), 1);
@@ -141,10 +141,10 @@ TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre) {
 
 TEST(MeterCommand, EveryRateAndEncodingShowsTheSameSineAlike) {
     WorkFolder folder;
-    const Metered reference = Meter(folder, "reference", WavSpec{}, SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2));
+    const Metered reference = Meter(folder, "reference", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2));
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         const char* description;
     };
     const Case cases[] = {
@@ -156,7 +156,7 @@ TEST(MeterCommand, EveryRateAndEncodingShowsTheSameSineAlike) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Metered m =
-            Meter(folder, c.name, c.spec, SineSamples(kMinus6dB, 1000.0, c.spec.rate, 3.0, c.spec.channels));
+            Meter(folder, c.name, c.layout, SineSamples(kMinus6dB, 1000.0, c.layout.rate, 3.0, c.layout.channels));
         EXPECT_NE(m.run.output.find(std::string("Metered 3.0 s of ") + c.description), std::string::npos) << m.run.output;
         for (int x : {kPeakL, kPeakR, kRmsL, kRmsR})
             EXPECT_NEAR(TopOfBar(m.picture, x), TopOfBar(reference.picture, x), 1) << "column " << x;
@@ -174,7 +174,7 @@ TEST(MeterCommand, AGatedSineShowsItsDynamicRangeAsABarFromItsPeakDown) {
     std::vector<double> samples = SineSamples(kMinus6dB, 1000.0, 48000, 4.0, 2);
     for (size_t k = 0; k < samples.size(); ++k)
         if ((k / 2) % 2400 >= 600) samples[k] = 0.0;
-    const Metered m = Meter(folder, "gated", WavSpec{}, samples);
+    const Metered m = Meter(folder, "gated", WavLayout{}, samples);
     const Picture& p = m.picture;
     // The peak display falls a little between the bursts.
     for (int x : {kPeakL, kPeakR}) EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 3) << "column " << x;
@@ -186,15 +186,15 @@ TEST(MeterCommand, AGatedSineShowsItsDynamicRangeAsABarFromItsPeakDown) {
         const std::uint32_t colour = p.At(x, (top + BottomOfBar(p, x, top)) / 2);
         EXPECT_GT(colour >> 16 & 0xFF, 2 * (colour >> 8 & 0xFF)) << std::hex << colour << ": red below 8 dB";
     }
-    EXPECT_FALSE(SameArea(p, kDrLabelL, Meter(folder, "steady", WavSpec{}, SineSamples(kMinus6dB, 1000.0, 48000, 4.0, 2)).picture,
+    EXPECT_FALSE(SameArea(p, kDrLabelL, Meter(folder, "steady", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 4.0, 2)).picture,
                           kDrLabelL))
         << "its DR text is not the steady sine's";
 }
 
 TEST(MeterCommand, SilenceLightsTheSilenceLampsAndLeavesTheBarsEmpty) {
     WorkFolder folder;
-    const Metered silence = Meter(folder, "silence", WavSpec{}, std::vector<double>(2 * 48000 * 2, 0.0));
-    const Metered sine = Meter(folder, "sine", WavSpec{}, SineSamples(kMinus6dB, 1000.0, 48000, 2.0, 2));
+    const Metered silence = Meter(folder, "silence", WavLayout{}, std::vector<double>(2 * 48000 * 2, 0.0));
+    const Metered sine = Meter(folder, "sine", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 2.0, 2));
     for (int x : {kPeakL, kPeakR, kRmsL, kRmsR, kDrBarL, kDrBarR})
         EXPECT_EQ(TopOfBar(silence.picture, x), kScaleBottom) << "column " << x;
     for (const Area& lamp : {kSilenceLampL, kSilenceLampR}) {
@@ -211,7 +211,7 @@ TEST(MeterCommand, PicturesAtTheTimesAskedForFollowTheAudio) {
     WorkFolder folder;
     std::vector<double> samples = SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2);
     std::fill(samples.begin() + 2 * 24000, samples.end(), 0.0);
-    const Metered m = Meter(folder, "timed", WavSpec{}, samples, "--at 0.4 --at 2.5");
+    const Metered m = Meter(folder, "timed", WavLayout{}, samples, "--at 0.4 --at 2.5");
     Picture early, late;
     ASSERT_TRUE(ReadPicture(folder.File("timed-0.4s.png"), &early)) << m.run.output;
     ASSERT_TRUE(ReadPicture(folder.File("timed-2.5s.png"), &late)) << m.run.output;
@@ -222,7 +222,7 @@ TEST(MeterCommand, PicturesAtTheTimesAskedForFollowTheAudio) {
     EXPECT_GT(TopOfBar(late, kPeakL), TopOfBar(early, kPeakL)) << "the peak has fallen";
 
     // The editor runs on the audio's clock, not the wall clock: the same audio, the same pictures.
-    const Metered again = Meter(folder, "timed", WavSpec{}, samples, "--at 0.4 --at 2.5");
+    const Metered again = Meter(folder, "timed", WavLayout{}, samples, "--at 0.4 --at 2.5");
     Picture earlyAgain;
     ASSERT_TRUE(ReadPicture(folder.File("timed-0.4s.png"), &earlyAgain));
     EXPECT_EQ(earlyAgain.pixels, early.pixels);
@@ -231,7 +231,7 @@ TEST(MeterCommand, PicturesAtTheTimesAskedForFollowTheAudio) {
 
 TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing) {
     WorkFolder folder;
-    const std::vector<unsigned char> sine = WavBytes(WavSpec{}, SineSamples(kMinus6dB, 1000.0, 48000, 1.0, 2));
+    const std::vector<unsigned char> sine = WavBytes(WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 1.0, 2));
     ASSERT_TRUE(WriteBytes(folder.File("truncated.wav"), std::vector<unsigned char>(sine.begin(), sine.begin() + 5000)));
     ASSERT_TRUE(WriteBytes(folder.File("notes.txt"), std::vector<unsigned char>{'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'}));
     ASSERT_TRUE(WriteBytes(folder.File("8bit.wav"), WavBytes({1, 8, 2, 48000, false}, SineSamples(0.5, 1000.0, 48000, 0.1, 2))));
@@ -268,7 +268,7 @@ TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing) {
 
 TEST(MeterCommand, ArgumentsThatMakeNoCommandAreRefusedBeforeAnythingRuns) {
     WorkFolder folder;
-    ASSERT_TRUE(WriteBytes(folder.File("short.wav"), WavBytes(WavSpec{}, SineSamples(0.5, 1000.0, 48000, 1.0, 2))));
+    ASSERT_TRUE(WriteBytes(folder.File("short.wav"), WavBytes(WavLayout{}, SineSamples(0.5, 1000.0, 48000, 1.0, 2))));
     const std::string input = Quoted(folder.File("short.wav"));
     const std::string output = " -o " + Quoted(folder.File("out.png"));
     struct Case {

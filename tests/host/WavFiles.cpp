@@ -18,43 +18,43 @@ void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
 
 void PutText(std::vector<unsigned char>& out, const char* text) { out.insert(out.end(), text, text + 4); }
 
-void PutSample(std::vector<unsigned char>& out, const WavSpec& spec, double x) {
-    if (spec.formatTag == 3) {
+void PutSample(std::vector<unsigned char>& out, const WavLayout& layout, double x) {
+    if (layout.formatTag == 3) {
         const float f = static_cast<float>(x);
         std::uint32_t bits = 0;
         std::memcpy(&bits, &f, sizeof bits);
         Put32(out, bits);
         return;
     }
-    const double full = std::ldexp(1.0, spec.bits - 1);
+    const double full = std::ldexp(1.0, layout.bits - 1);
     double code = std::floor(x * full + 0.5);
     if (code > full - 1) code = full - 1;
     if (code < -full) code = -full;
     const auto value = static_cast<std::uint32_t>(static_cast<std::int64_t>(code));
-    for (int b = 0; b < spec.bits; b += 8) out.push_back(static_cast<unsigned char>(value >> b));
+    for (int b = 0; b < layout.bits; b += 8) out.push_back(static_cast<unsigned char>(value >> b));
 }
 
 }  // namespace
 
-std::vector<unsigned char> WavBytes(const WavSpec& spec, const std::vector<double>& samples) {
+std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<double>& samples) {
     std::vector<unsigned char> format;
-    const int frameBytes = spec.channels * spec.bits / 8;
-    Put16(format, spec.extensible ? 0xFFFE : spec.formatTag);
-    Put16(format, spec.channels);
-    Put32(format, spec.rate);
-    Put32(format, spec.rate * frameBytes);
+    const int frameBytes = layout.channels * layout.bits / 8;
+    Put16(format, layout.extensible ? 0xFFFE : layout.formatTag);
+    Put16(format, layout.channels);
+    Put32(format, layout.rate);
+    Put32(format, layout.rate * frameBytes);
     Put16(format, frameBytes);
-    Put16(format, spec.bits);
-    if (spec.extensible) {
+    Put16(format, layout.bits);
+    if (layout.extensible) {
         Put16(format, 22);
-        Put16(format, spec.bits);
-        Put32(format, spec.channels == 1 ? 0x4 : 0x3);
-        Put32(format, spec.formatTag);
+        Put16(format, layout.bits);
+        Put32(format, layout.channels == 1 ? 0x4 : 0x3);
+        Put32(format, layout.formatTag);
         const unsigned char tail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         format.insert(format.end(), tail, tail + 12);
     }
     std::vector<unsigned char> data;
-    for (double x : samples) PutSample(data, spec, x);
+    for (double x : samples) PutSample(data, layout, x);
 
     std::vector<unsigned char> out;
     PutText(out, "RIFF");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct WavSpec {
+struct WavLayout {
     int formatTag = 1;         // 1 integer, 3 float; written as the extensible form when extensible
     int bits = 16;
     int channels = 2;
@@ -16,7 +16,7 @@ struct WavSpec {
 // The whole file: RIFF header, format chunk, an odd-sized "LIST" chunk to skip, and the samples,
 // which are interleaved values in -1..1, each rounded to the nearest integer code (or stored as
 // float).
-std::vector<unsigned char> WavBytes(const WavSpec& spec, const std::vector<double>& samples);
+std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<double>& samples);
 bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
 // amplitude · sin(2π · hz · t), the same on every channel.

@@ -26,7 +26,7 @@ const std::vector<double> kExactValues = {0.0, 0.5, -0.5, -1.0, 32767.0 / 32768.
 
 TEST(WavReader, ReadsEveryEncodingItKnowsToTheSameSamples) {
     struct Case {
-        WavSpec spec;
+        WavLayout layout;
         const char* description;
     };
     const Case cases[] = {
@@ -45,19 +45,19 @@ TEST(WavReader, ReadsEveryEncodingItKnowsToTheSameSamples) {
         // The right channel holds the values in reverse order.
         const size_t n = kExactValues.size();
         for (size_t k = 0; k < n; ++k)
-            for (int ch = 0; ch < c.spec.channels; ++ch) samples.push_back(kExactValues[ch == 0 ? k : n - 1 - k]);
+            for (int ch = 0; ch < c.layout.channels; ++ch) samples.push_back(kExactValues[ch == 0 ? k : n - 1 - k]);
         TempFile file("exact.wav");
-        ASSERT_TRUE(WriteBytes(file.path, WavBytes(c.spec, samples)));
+        ASSERT_TRUE(WriteBytes(file.path, WavBytes(c.layout, samples)));
         WavReader reader;
         ASSERT_EQ(reader.Open(file.path), WavStatus::Opened) << reader.Error();
-        EXPECT_EQ(reader.SampleRate(), c.spec.rate);
+        EXPECT_EQ(reader.SampleRate(), c.layout.rate);
         EXPECT_EQ(reader.Frames(), static_cast<std::int64_t>(kExactValues.size()));
         EXPECT_EQ(reader.Description(), c.description);
         std::vector<float> left(16, 9.0f), right(16, 9.0f);
         ASSERT_EQ(reader.Read(left.data(), right.data(), 16), static_cast<long>(kExactValues.size()));
         for (size_t k = 0; k < n; ++k) {
             EXPECT_EQ(left[k], static_cast<float>(kExactValues[k])) << "frame " << k;
-            EXPECT_EQ(right[k], static_cast<float>(kExactValues[c.spec.channels == 1 ? k : n - 1 - k]))
+            EXPECT_EQ(right[k], static_cast<float>(kExactValues[c.layout.channels == 1 ? k : n - 1 - k]))
                 << "mono goes to both, frame " << k;
         }
         EXPECT_EQ(reader.Read(left.data(), right.data(), 16), 0) << "the end";
@@ -65,8 +65,8 @@ TEST(WavReader, ReadsEveryEncodingItKnowsToTheSameSamples) {
 }
 
 TEST(WavReader, ReadsInBlocksAndLeavesOutAPartFrameAtTheEnd) {
-    WavSpec spec;  // 16-bit stereo: 4 bytes a frame
-    std::vector<unsigned char> bytes = WavBytes(spec, std::vector<double>(2 * 10, 0.5));
+    WavLayout layout;  // 16-bit stereo: 4 bytes a frame
+    std::vector<unsigned char> bytes = WavBytes(layout, std::vector<double>(2 * 10, 0.5));
     // One more byte of audio, declared in the data chunk: a part frame.
     bytes.push_back(0);
     bytes[bytes.size() - 1 - 40 - 4] += 1;  // the data chunk's size, 40 bytes of samples before the new one
@@ -85,7 +85,7 @@ TEST(WavReader, ReadsInBlocksAndLeavesOutAPartFrameAtTheEnd) {
 
 TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason) {
     const std::vector<double> tone = SineSamples(0.5, 1000.0, 8000, 0.1, 2);
-    const std::vector<unsigned char> good = WavBytes(WavSpec{}, tone);
+    const std::vector<unsigned char> good = WavBytes(WavLayout{}, tone);
     const std::vector<unsigned char> text = {'h', 'e', 'l', 'l', 'o', ',', ' ', 'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'};
     std::vector<unsigned char> noData(good.begin(), good.begin() + 12 + 8 + 16);
     const auto riffSize = static_cast<unsigned char>(noData.size() - 8);
