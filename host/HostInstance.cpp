@@ -11,13 +11,13 @@ long HostInstance::Insert(int type) {
     if (!module.IsOpen()) return kHostErrNotOpen;
     host = &module.Protocol();
     tokensSeen = DAECountTokens();
-    // The engine hands out name IDs in order: one reserved while the instance is made lies
-    // between the two asked for here, and it is the instance's.
-    const long before = FicSDSReserveNameID();
     long result = host->newInstance(type, &instance);
-    const long after = FicSDSReserveNameID();
-    nameID = after - 1 > before ? after - 1 : 0;
-    if (result != 0) host = nullptr;
+    if (result != 0) {
+        host = nullptr;
+        return result;
+    }
+    std::int32_t id = 0;
+    nameID = host->getNameID(instance, &id) == 0 ? id : 0;
     return result;
 }
 

@@ -103,6 +103,10 @@ struct KsHostProtocol {
     std::int32_t (*disposeView)(KsView view);
     // A null port takes the port away.
     std::int32_t (*attachPort)(KsInstance instance, HostPort port);
+
+    // The instance's name ID in the engine's message service (0 without the service): the ID its
+    // tokens carry.
+    std::int32_t (*getNameID)(KsInstance instance, std::int32_t* out);
 };
 
 // The module's exports.

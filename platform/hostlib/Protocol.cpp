@@ -368,13 +368,20 @@ std::int32_t AttachPort(KsInstance handle, HostPort port) {
     return Guard([&] { return process->AttachViewPort(port); });
 }
 
+std::int32_t GetNameID(KsInstance handle, std::int32_t* out) {
+    CEffectProcess* process = FindProcess(handle);
+    if (!process || !out) return kHostErrBadArgument;
+    *out = static_cast<std::int32_t>(process->SDSNameID());
+    return kHostNoError;
+}
+
 const KsHostProtocol gProtocol = {
     kHostProtocolVersion, sizeof(KsHostProtocol),
     GetIdentity, CountTypes, GetTypeInfo, GroupQuery, TypeQuery, GroupRoutine,
     NewInstance, SetUpInstance, DeleteInstance, Render, Idle,
     CountControls, GetControlName, GetControlValue, SetControlValue, GetStoredValue, GetValueText,
     CountChunks, GetChunkID, GetChunkName, GetChunkSize, GetChunk, SetChunk, CompareChunk,
-    GetViewBounds, MakeView, PaintView, DisposeView, AttachPort,
+    GetViewBounds, MakeView, PaintView, DisposeView, AttachPort, GetNameID,
 };
 
 }  // namespace
