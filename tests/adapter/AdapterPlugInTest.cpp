@@ -149,6 +149,31 @@ TEST_F(AdapterPlugIn, LoadingAChunkSetsTheSwitchesAndTheHostsControls)
     EXPECT_EQ(process->StoredControlValue(kMono), LONG_MIN);
 }
 
+TEST_F(AdapterPlugIn, AChunkOfAnotherPayloadLengthLoadsTheValuesItHolds)
+{
+    // Payload: program 0, Mono on, Link on, then bytes no state of this effect holds.
+    const unsigned char payload[16] = {0, 0, 0, 0, 0x3F, 0x80, 0, 0, 0x3F, 0x80, 0, 0, 0x40, 0, 0, 0};
+    const struct {
+        int32_t totalSize;
+        float mono, link; // Link was off before the load
+    } cases[] = {
+        {60, 0.0f, 0.0f}, // the program alone
+        {64, 1.0f, 0.0f}, // "Link" missing: left as it was
+        {72, 1.0f, 1.0f}, // a surplus value: skipped
+    };
+    for (const auto& c : cases) {
+        process->StoreControlValue(kMono, LONG_MIN);
+        process->StoreControlValue(kLink, LONG_MIN);
+        ChunkRecord chunk;
+        std::memcpy(chunk.bytes + 56, payload, sizeof payload);
+        chunk.record()->totalSize = c.totalSize;
+        EXPECT_EQ(process->LoadChunk(kChunk, chunk.record()), 0) << c.totalSize;
+        EXPECT_EQ(effect()->getParameterValue(kParamMono), c.mono) << c.totalSize;
+        EXPECT_EQ(effect()->getParameterValue(kParamLink), c.link) << c.totalSize;
+        EXPECT_EQ(process->StoredControlValue(kMono), c.mono == 1.0f ? 0x7FFFFFFF : LONG_MIN) << c.totalSize;
+    }
+}
+
 TEST_F(AdapterPlugIn, AChunkTooShortOrWithAnImpossibleSizeChangesNothing)
 {
     process->StoreControlValue(kMono, 0x7FFFFFFF);
