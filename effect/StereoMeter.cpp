@@ -191,13 +191,18 @@ struct SampleState {
     Recurrences recurrences;
 };
 
+float magnitude(float sample)
+{
+    return std::fabs(measurable(sample));
+}
+
 void measurePeaks(const float* samples, int frames, ChannelPeak& c, int32_t hold, double release)
 {
     BlockRun run = c.run;
     float peak = c.peak;
     int32_t count = c.count;
     for (int k = 0; k < frames; ++k) {
-        const float a = std::fabs(measurable(samples[k]));
+        const float a = magnitude(samples[k]);
         run.add(a);
         holdPeak(a, peak, count, hold, release);
     }
@@ -209,11 +214,6 @@ __m128 magnitudes(const float* samples)
 {
     const __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_loadu_ps(samples));
     return _mm_and_ps(a, _mm_cmple_ps(a, _mm_set1_ps(FLT_MAX)));
-}
-
-float magnitude(float sample)
-{
-    return std::fabs(measurable(sample));
 }
 
 // The largest magnitude of a block, and whether a magnitude above 0 equals the one before it:
@@ -257,8 +257,10 @@ void measureBlockPeaks(const float* samples, int frames, ChannelPeak& c, int32_t
 {
     const BlockScan scan = scanMagnitudes(samples, frames);
     const int64_t lastBefore = static_cast<int64_t>(c.count) + frames - 1;
-    const bool onlyCounts = frames > 0 && scan.maximum <= c.peak &&
-                            (lastBefore <= hold || c.peak == 0.0f);
+    // A finite factor leaves a peak of 0 at 0 (an absurd rate could make it infinite).
+    const bool zeroStays = c.peak == 0.0f && std::isfinite(release);
+    const bool onlyCounts =
+        frames > 0 && scan.maximum <= c.peak && (lastBefore <= hold || zeroStays);
     if (!onlyCounts || scan.equalNeighbours) {
         measurePeaks(samples, frames, c, hold, release);
         return;
@@ -323,7 +325,7 @@ bool overlapInPart(const float* left, const float* right, int frames)
 {
     const auto l = reinterpret_cast<uintptr_t>(left), r = reinterpret_cast<uintptr_t>(right);
     const uintptr_t distance = l < r ? r - l : l - r;
-    return distance != 0 && distance < static_cast<uintptr_t>(frames) * sizeof(float);
+    return frames > 0 && distance != 0 && distance < static_cast<uintptr_t>(frames) * sizeof(float);
 }
 
 } // namespace
