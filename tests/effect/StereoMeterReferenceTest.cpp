@@ -1,11 +1,13 @@
 // The meter record against a literal, unoptimised model of its measurement: every reading must
-// agree to the bit, except levels below 1e-15, where the record keeps denormal numbers out of
-// its arithmetic. The correlation agrees to the bit everywhere: its sign is its text.
+// agree to the bit, except where the model holds a level below the smallest normal float, which
+// the record keeps out of its arithmetic as zero. The correlation agrees to the bit everywhere:
+// its sign is its text.
 
 #include "StereoMeter.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -154,14 +156,22 @@ struct Reference {
     }
 };
 
-// Equal to the bit, or, but for the correlation, both below 1e-15 with the same sign.
+// Equal to the bit, or off only by what the record's flushed levels can give: a level (not the
+// correlation) where both are below the smallest normal float with the same sign; an RMS reading
+// whose smoothed mean squares differ by less than twice it: the flushed mean squares were each
+// below it and the smoothing has a gain of one, and the smoothed value is flushed once below it.
 ::testing::AssertionResult agrees(const char* name, float actual, float expected)
 {
     if (std::memcmp(&actual, &expected, sizeof actual) == 0)
         return ::testing::AssertionSuccess();
-    if (std::strcmp(name, "correlation") != 0 && std::fabs(actual) < 1e-15f &&
-        std::fabs(expected) < 1e-15f && (actual < 0.0f) == (expected < 0.0f))
+    if (std::strncmp(name, "rms", 3) == 0) {
+        const double a = actual / 1.4142, e = expected / 1.4142;
+        if (std::fabs(a * a - e * e) < 2.0 * FLT_MIN)
+            return ::testing::AssertionSuccess();
+    } else if (std::strcmp(name, "correlation") != 0 && std::fabs(actual) < FLT_MIN &&
+               std::fabs(expected) < FLT_MIN && (actual < 0.0f) == (expected < 0.0f)) {
         return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure()
            << name << " is " << actual << ", the model gives " << expected;
 }
@@ -227,7 +237,7 @@ void fill(Kind kind, std::mt19937& random, std::vector<float>& left, std::vector
     }
 }
 
-TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptBelow1e15)
+TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptFlushedSubnormalLevels)
 {
     const Stretch script[] = {
         {Kind::programme, 200, 512}, {Kind::nearTop, 40, 512},  {Kind::opposite, 100, 2048},

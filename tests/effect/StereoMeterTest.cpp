@@ -436,24 +436,39 @@ TEST(StereoMeterTest, MonoSumIsWrittenAfterMeasuring)
 TEST(StereoMeterTest, NonFiniteSamplesAreMeasuredAsSilenceAndPassUnchanged)
 {
     const float bad[] = {kNaN, kInf, -kInf};
-    for (float sample : bad) {
-        Meter clean, dirty;
-        dirty.m.monoFlag = 1.0f;
-        const std::vector<float> right = noise(256, 40);
-        std::vector<float> left = noise(256, 41);
-        std::vector<float> cleanLeft = left;
-        left[100] = sample;
-        cleanLeft[100] = 0.0f;
-        std::vector<float> l = left, r = right;
-        dirty.m.measureBlock(l.data(), r.data(), &dirty.readings, 256);
-        clean.measure(cleanLeft, right);
-        EXPECT_TRUE(sameBits(clean.readings, dirty.readings)) << sample;
-        const float mono = static_cast<float>((static_cast<double>(sample) + right[100]) * 0.5);
-        EXPECT_EQ(std::isnan(l[100]), std::isnan(mono));
-        if (!std::isnan(mono)) {
-            EXPECT_EQ(l[100], mono);
+    for (int channel = 0; channel < 2; ++channel) {
+        for (float sample : bad) {
+            Meter clean, dirty;
+            dirty.m.monoFlag = 1.0f;
+            std::vector<float> input[2] = {noise(256, 41), noise(256, 40)};
+            std::vector<float> cleanInput[2] = {input[0], input[1]};
+            input[channel][100] = sample;
+            cleanInput[channel][100] = 0.0f;
+            std::vector<float> l = input[0], r = input[1];
+            dirty.m.measureBlock(l.data(), r.data(), &dirty.readings, 256);
+            clean.measure(cleanInput[0], cleanInput[1]);
+            EXPECT_TRUE(sameBits(clean.readings, dirty.readings)) << channel << " " << sample;
+            // Nothing of the bad sample is left in the state: the next blocks agree as well.
+            for (int block = 0; block < 3; ++block) {
+                const std::vector<float> left = noise(256, 50 + block), right = noise(256, 60 + block);
+                clean.measure(left, right);
+                dirty.measure(left, right);
+                EXPECT_TRUE(sameBits(clean.readings, dirty.readings))
+                    << channel << " " << sample << " block " << block;
+            }
+            const float mono = static_cast<float>(
+                (static_cast<double>(input[0][100]) + input[1][100]) * 0.5);
+            for (float written : {l[100], r[100]}) {
+                EXPECT_EQ(std::isnan(written), std::isnan(mono)) << channel << " " << sample;
+                if (!std::isnan(mono)) {
+                    EXPECT_EQ(written, mono) << channel << " " << sample;
+                }
+            }
+            const float before =
+                static_cast<float>((static_cast<double>(input[0][99]) + input[1][99]) * 0.5);
+            EXPECT_EQ(l[99], before);
+            EXPECT_EQ(r[99], before);
         }
-        EXPECT_EQ(l[99], static_cast<float>((static_cast<double>(left[99]) + right[99]) * 0.5));
     }
 }
 
