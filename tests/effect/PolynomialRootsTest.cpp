@@ -221,9 +221,11 @@ TEST(PolynomialToSections, SectionsMultipliedOutGiveBackThePolynomial)
             }
             product = next;
         }
-        product.resize(poly.size());
+        // Three sections multiply out to degree 6: every power above the polynomial's is 0.
+        std::vector<double> expected = poly;
+        expected.resize(product.size(), 0.0);
         SCOPED_TRACE(testing::Message() << "degree " << degree);
-        expectCoefficients(poly, product, kRounding);
+        expectCoefficients(expected, product, kRounding);
     }
 }
 
