@@ -39,6 +39,20 @@ TEST_F(DrawContextTest, ArialResolvesToAMetricCompatibleFontOfTheAskedSize) {
     EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, 11);
     EXPECT_EQ(metrics.tmWeight, FW_BOLD);
     EXPECT_GT(target.getStringWidth("Mono"), 15);
+
+    // At an em of 2048 pixels the advance widths are the design units: Arial's own, which only
+    // a metric-compatible face shares.
+    target.setFont(kNormalFontSmaller, 2048);
+    struct Advance {
+        char character;
+        INT units;
+    };
+    for (const Advance a : {Advance{' ', 569}, Advance{'0', 1139}, Advance{'9', 1139}, Advance{'.', 569},
+                            Advance{'-', 682}, Advance{'i', 455}, Advance{'M', 1706}, Advance{'W', 1933}}) {
+        INT width = 0;
+        ASSERT_TRUE(GetCharWidth32A(target.getSystemContext(), a.character, a.character, &width));
+        EXPECT_EQ(width, a.units) << "'" << a.character << "'";
+    }
 }
 
 struct AlignCase {

@@ -329,6 +329,12 @@ TEST(FrameLifetime, AThousandFramesWithTheirViewsLeaveNoGdiObjectBehind) {
     const long before = gdiObjectCount();
     for (int i = 0; i < 1000; ++i) buildDrawAndDestroyAFrame();
     EXPECT_EQ(gdiObjectCount(), before);
+
+    // The count does see one object left behind.
+    HBRUSH kept = CreateSolidBrush(kRed);
+    EXPECT_EQ(gdiObjectCount(), before + 1);
+    DeleteObject(kept);
+    EXPECT_EQ(gdiObjectCount(), before);
 }
 
 }  // namespace
