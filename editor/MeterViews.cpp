@@ -36,16 +36,27 @@ COffscreenContext* makeOffscreen(CFrame* frame, const CRect& size)
     return new COffscreenContext(frame, size.right - size.left, size.bottom - size.top, kBlackCColor);
 }
 
+// The steps every meter view shares. Each view keeps its own fields in its own order, so these
+// take the view and the fields they work on.
+
+// The value clamped into min..max, then the shown value, kept as the control's old value, one
+// decay step nearer to it.
+void stepShownValue(CControl& view, float decay)
+{
+    view.bounceValue();
+    view.setOldValue(nextShownValue(view.getOldValue(), view.getValue(), decay));
+}
+
 // The drawing target of one draw. Off screen, the context is cleared to the black it was made
 // with first, so nothing of an earlier draw remains.
-CDrawContext* beginTarget(CDrawContext* context, bool useOffscreen,
-                          std::unique_ptr<COffscreenContext>& offscreen, CFrame* frame,
-                          const CRect& size, CRect& drawRect)
+CDrawContext* beginTarget(const CControl& view, CDrawContext* context, bool useOffscreen,
+                          std::unique_ptr<COffscreenContext>& offscreen, CRect& drawRect)
 {
     if (!useOffscreen)
         return context;
+    const CRect& size = view.getViewSize();
     if (!offscreen) {
-        offscreen.reset(makeOffscreen(frame, size));
+        offscreen.reset(makeOffscreen(view.getFrame(), size));
         drawRect = offscreenArea(size);
     }
     offscreen->setFillColor(kBlackCColor);
@@ -54,24 +65,40 @@ CDrawContext* beginTarget(CDrawContext* context, bool useOffscreen,
 }
 
 // Only a picture drawn off screen is copied; a view switched to straight drawing since its last
-// attach draws straight and leaves the old buffer alone.
-void endTarget(CDrawContext* context, CDrawContext* target,
-               const std::unique_ptr<COffscreenContext>& offscreen, const CRect& size)
+// attach draws straight and leaves the old buffer alone. Then the view's own setDirty (false).
+void endDraw(CControl& view, CDrawContext* context, CDrawContext* target,
+             const std::unique_ptr<COffscreenContext>& offscreen)
 {
     if (offscreen && target == offscreen.get())
-        offscreen->copyFrom(context, size, CPoint(0, 0));
+        offscreen->copyFrom(context, view.getViewSize(), CPoint(0, 0));
+    view.setDirty(false);
 }
 
-void reattach(bool useOffscreen, std::unique_ptr<COffscreenContext>& offscreen, CFrame* frame,
-              const CRect& size, CRect& drawRect)
+bool attachMeter(CControl& view, CView* parent, bool useOffscreen,
+                 std::unique_ptr<COffscreenContext>& offscreen, CRect& drawRect)
 {
+    view.CControl::attached(parent);
+    const CRect& size = view.getViewSize();
     offscreen.reset();
     if (useOffscreen) {
-        offscreen.reset(makeOffscreen(frame, size));
+        offscreen.reset(makeOffscreen(view.getFrame(), size));
         drawRect = offscreenArea(size);
     } else {
         drawRect = normalized(size);
     }
+    return true;
+}
+
+bool removeMeter(CControl& view, CView* parent, std::unique_ptr<COffscreenContext>& offscreen)
+{
+    offscreen.reset();
+    view.CControl::removed(parent);
+    return true;
+}
+
+bool isMeterType(const CControl& view, const char* name, const char* className)
+{
+    return std::strcmp(name, className) == 0 || view.CControl::isTypeOf(name);
 }
 
 // Steps of the shown value counted down from the maximum (vertical views).
@@ -140,30 +167,25 @@ void CLevelMeter::setDirty(bool dirty)
 
 bool CLevelMeter::attached(CView* parent)
 {
-    CControl::attached(parent);
-    reattach(useOffscreen, offscreen, getFrame(), size, drawRect);
-    return true;
+    return attachMeter(*this, parent, useOffscreen, offscreen, drawRect);
 }
 
 bool CLevelMeter::removed(CView* parent)
 {
-    offscreen.reset();
-    CControl::removed(parent);
-    return true;
+    return removeMeter(*this, parent, offscreen);
 }
 
 bool CLevelMeter::isTypeOf(const char* name) const
 {
-    return std::strcmp(name, "CLevelMeter") == 0 || CControl::isTypeOf(name);
+    return isMeterType(*this, name, "CLevelMeter");
 }
 
 void CLevelMeter::draw(CDrawContext* context)
 {
     if (bitmap == nullptr)
         return;
-    bounceValue();
-    oldValue = nextShownValue(oldValue, value, decay);
-    CDrawContext* target = beginTarget(context, useOffscreen, offscreen, getFrame(), size, drawRect);
+    stepShownValue(*this, decay);
+    CDrawContext* target = beginTarget(*this, context, useOffscreen, offscreen, drawRect);
     CPoint source(0, 0);
     if (style & kHorizontal) {
         const int32_t x = pixelOfStep(stepsFromLeft(oldValue, range), range, bitmap->getWidth());
@@ -175,8 +197,7 @@ void CLevelMeter::draw(CDrawContext* context)
     }
     // The kit draws only the part of a source region that lies inside the bitmap.
     bitmap->drawTransparent(target, drawRect, source);
-    endTarget(context, target, offscreen, size);
-    setDirty(false);
+    endDraw(*this, context, target, offscreen);
 }
 
 // CLineMeter
@@ -211,30 +232,25 @@ void CLineMeter::setDirty(bool dirty)
 
 bool CLineMeter::attached(CView* parent)
 {
-    CControl::attached(parent);
-    reattach(useOffscreen, offscreen, getFrame(), size, drawRect);
-    return true;
+    return attachMeter(*this, parent, useOffscreen, offscreen, drawRect);
 }
 
 bool CLineMeter::removed(CView* parent)
 {
-    offscreen.reset();
-    CControl::removed(parent);
-    return true;
+    return removeMeter(*this, parent, offscreen);
 }
 
 bool CLineMeter::isTypeOf(const char* name) const
 {
-    return std::strcmp(name, "CLineMeter") == 0 || CControl::isTypeOf(name);
+    return isMeterType(*this, name, "CLineMeter");
 }
 
 void CLineMeter::draw(CDrawContext* context)
 {
     if (bitmap == nullptr)
         return;
-    bounceValue();
-    oldValue = nextShownValue(oldValue, value, decay);
-    CDrawContext* target = beginTarget(context, useOffscreen, offscreen, getFrame(), size, drawRect);
+    stepShownValue(*this, decay);
+    CDrawContext* target = beginTarget(*this, context, useOffscreen, offscreen, drawRect);
     CPoint source(0, 0);
     if (style & kHorizontal) {
         // W - 1, so that the maximum puts the marker on the last column.
@@ -251,8 +267,7 @@ void CLineMeter::draw(CDrawContext* context)
         source.v = y;
     }
     bitmap->drawTransparent(target, drawRect, source);
-    endTarget(context, target, offscreen, size);
-    setDirty(false);
+    endDraw(*this, context, target, offscreen);
 }
 
 // CDynamicRangeMeter
@@ -301,21 +316,17 @@ void CDynamicRangeMeter::setDirty(bool dirty)
 
 bool CDynamicRangeMeter::attached(CView* parent)
 {
-    CControl::attached(parent);
-    reattach(useOffscreen, offscreen, getFrame(), size, drawRect);
-    return true;
+    return attachMeter(*this, parent, useOffscreen, offscreen, drawRect);
 }
 
 bool CDynamicRangeMeter::removed(CView* parent)
 {
-    offscreen.reset();
-    CControl::removed(parent);
-    return true;
+    return removeMeter(*this, parent, offscreen);
 }
 
 bool CDynamicRangeMeter::isTypeOf(const char* name) const
 {
-    return std::strcmp(name, "CDynamicRangeMeter") == 0 || CControl::isTypeOf(name);
+    return isMeterType(*this, name, "CDynamicRangeMeter");
 }
 
 void CDynamicRangeMeter::setColorBlend(float x)
@@ -353,10 +364,9 @@ void CDynamicRangeMeter::draw(CDrawContext* context)
 {
     if (bitmapHigh == nullptr || bitmapMid == nullptr || bitmapLow == nullptr)
         return;
-    bounceValue();
-    oldValue = nextShownValue(oldValue, value, decay);
+    stepShownValue(*this, decay);
     blendFromDrValue();
-    CDrawContext* target = beginTarget(context, useOffscreen, offscreen, getFrame(), size, drawRect);
+    CDrawContext* target = beginTarget(*this, context, useOffscreen, offscreen, drawRect);
     const bool straight = target == context;
     CPoint source(0, 0);
     if (style & kHorizontal) {
@@ -384,6 +394,5 @@ void CDynamicRangeMeter::draw(CDrawContext* context)
     bitmapHigh->drawAlphaBlend(target, drawRect, source, alphaHigh);
     bitmapMid->drawAlphaBlend(target, drawRect, source, alphaMid);
     bitmapLow->drawAlphaBlend(target, drawRect, source, alphaLow);
-    endTarget(context, target, offscreen, size);
-    setDirty(false);
+    endDraw(*this, context, target, offscreen);
 }
