@@ -307,20 +307,35 @@ void buildDrawAndDestroyAFrame() {
     frame->addView(movie);
     auto* kick = new CKickButton(CRect(10, 0, 20, 10), nullptr, 2, 10, strip, CPoint());
     frame->addView(kick);
+    auto* splash = new CSplashScreen(CRect(50, 0, 60, 10), nullptr, 4, strip, CRect(0, 0, 40, 40), CPoint());
+    splash->setBitmapAlpha(128);
+    frame->addView(splash);
     strip->forget();
+    auto* knob = new CKnob(CRect(30, 0, 50, 20), nullptr, 5, nullptr, nullptr, CPoint());
+    knob->setValue(0.3f);
+    frame->addView(knob);
     auto* label = new CTextLabel(CRect(0, 20, 60, 34), "12.5 dB", nullptr, kNoFrame);
     label->setFont(kNormalFontSmaller);
     frame->addView(label);
+    frame->addView(new CParamDisplay(CRect(0, 34, 60, 40)));
     auto* edit = new CTextEdit(CRect(0, 40, 60, 54), nullptr, 3, "text");
     frame->addView(edit);
     frame->draw();
     movie->setValue(1.0f);
+    knob->setValue(0.7f);
     label->setText("-3.0 dB");
     frame->idle();
     COffscreenContext copy(frame, 60, 60);
     frame->drawRect(&copy, CRect(0, 0, 60, 60));
     CPoint where(15, 5);
     frame->mouse(&copy, where, kLButton);
+    // The splash's picture shown, closed, and shown again to be torn down with the frame.
+    CPoint onSplash(55, 5), onPicture(5, 5);
+    frame->mouse(&copy, onSplash, kLButton);
+    frame->idle();
+    frame->mouse(&copy, onPicture, kLButton);
+    frame->mouse(&copy, onSplash, kLButton);
+    frame->idle();
     delete frame;
 }
 
