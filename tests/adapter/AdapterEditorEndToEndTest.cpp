@@ -4,6 +4,7 @@
 #include "HostInstance.h"
 #include "HostModule.h"
 #include "HostWindow.h"
+#include "../support/ProcessRun.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -21,14 +22,6 @@ constexpr int kMono = 1;
 constexpr std::int32_t kOff = INT32_MIN;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr const char* kModuleFile = "DynamicRangeMeter.dpm";
-
-std::string ProgramFolder()
-{
-    char path[MAX_PATH] = {0};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
 
 std::string FrameClassName()
 {
@@ -270,15 +263,9 @@ public:
         CreatePipe(&fromChild, &childOutput, &inherit, 0);
         SetHandleInformation(toChild, HANDLE_FLAG_INHERIT, 0);
         SetHandleInformation(fromChild, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = childInput;
-        startup.hStdOutput = childOutput;
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        std::string command = "\"" + ProgramFolder() + "adapter_EditorHostProcess.exe\" \"" + modulePath + "\"";
-        started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                 &process) != 0;
+        const std::string command =
+            "\"" + ProgramFolder() + "adapter_EditorHostProcess.exe\" \"" + modulePath + "\"";
+        started = StartProcess(command, childInput, childOutput, GetStdHandle(STD_ERROR_HANDLE), nullptr, &process);
         CloseHandle(childInput);
         CloseHandle(childOutput);
     }

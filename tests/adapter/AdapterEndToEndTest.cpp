@@ -3,6 +3,7 @@
 // page-table document through the group's routine selectors.
 #include "HostInstance.h"
 #include "HostModule.h"
+#include "../support/ProcessRun.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -24,10 +25,7 @@ constexpr double kTwoPi = 6.283185307179586;
 
 std::string ModulePath()
 {
-    char path[MAX_PATH] = {0};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of("\\/") + 1) + KS_MODULE_FILE;
+    return ProgramFolder() + KS_MODULE_FILE;
 }
 
 class AdapterEndToEnd : public ::testing::Test {

@@ -1,5 +1,6 @@
 // The built plug-in module as the host sees it: loaded, opened and asked through its protocol.
 #include <HostModule.h>
+#include "../support/ProcessRun.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ namespace {
 
 std::string ModulePath()
 {
-    char path[MAX_PATH] = {0};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of("\\/") + 1) + "DynamicRangeMeter.dpm";
+    return ProgramFolder() + "DynamicRangeMeter.dpm";
 }
 
 class AdapterModule : public ::testing::Test {

@@ -2,6 +2,7 @@
 // channel pair, has clip indicators, a Master Bypass and a name with a variant yields all three
 // types and a document with name variations.
 #include <HostModule.h>
+#include "../support/ProcessRun.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ using Answers = std::vector<std::pair<int32_t, int32_t>>;
 
 std::string ModulePath()
 {
-    char path[MAX_PATH] = {0};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of("\\/") + 1) + "AdapterTestModule.dpm";
+    return ProgramFolder() + "AdapterTestModule.dpm";
 }
 
 // The selectors out of 0..99 that a type answers with other than 0, with their answers.

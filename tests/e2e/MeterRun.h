@@ -1,16 +1,15 @@
 // Running the meter command as a user does, and reading back the pictures it writes.
 #pragma once
 
+#include "../support/ProcessRun.h"
+
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct CommandRun {
-    DWORD status = 0xFFFFFFFF;
-    std::string output;  // standard output and standard error together
-};
+using CommandRun = ProcessRun;
 
 // ksmeter.exe from beside this program, with the arguments as a command line.
 CommandRun RunMeterCommand(const std::string& arguments);

@@ -2,13 +2,6 @@
 
 #include <windows.h>
 
-std::string ProgramFolder() {
-    char path[MAX_PATH] = {0};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
-
 std::string TestModulePath() { return ProgramFolder() + "TestModule.dpm"; }
 
 ModuleWithoutResources::ModuleWithoutResources()

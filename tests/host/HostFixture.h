@@ -2,10 +2,10 @@
 // resource file, whose open fails.
 #pragma once
 
+#include "../support/ProcessRun.h"
+
 #include <string>
 
-// The folder of the running program, with a trailing backslash.
-std::string ProgramFolder();
 std::string TestModulePath();
 // A copy of the test module with no resource file beside it, removed again with the object.
 // Each process gets its own, so programs and cases running side by side do not share it.
