@@ -49,6 +49,16 @@ const CRect kDrMeterStereo(86, 126, 126, 609);
 const CRect kAboutControl(24, 746, 188, 759);
 const CPoint kAboutTextOffset(52, 0);
 
+// Every meter view draws straight into the frame's context and shows each reading as it comes:
+// the effect's display stage does the smoothing.
+template <typename Meter>
+void drawStraightAsRead(Meter* meter, long tag)
+{
+    meter->setTag(tag);
+    meter->setOffscreen(false);
+    meter->setDecay(1.0f);
+}
+
 // Moves a view (a control left out at open is skipped).
 void place(CView* view, const CRect& rect)
 {
@@ -266,9 +276,7 @@ CLevelMeter* DynamicRangeMeterEditor::addLevelMeter(CFrame* f, long bitmapID, lo
             return nullptr;
         auto* meter = new CLevelMeter(rectAt(x, y, bitmap.get(), 1), bitmap.get(), bitmap.get()->getHeight(),
                                       kVertical);
-        meter->setTag(tag);
-        meter->setOffscreen(false);
-        meter->setDecay(1.0f);
+        drawStraightAsRead(meter, tag);
         if (!hand(f, meter))
             return nullptr;
         meter->setValue(0.0f);
@@ -287,9 +295,7 @@ CLineMeter* DynamicRangeMeterEditor::addLineMeter(CFrame* f, long bitmapID, long
             return nullptr;
         const long range = style == kHorizontal ? bitmap.get()->getWidth() : bitmap.get()->getHeight();
         auto* line = new CLineMeter(rectAt(x, y, bitmap.get(), 1), bitmap.get(), range, 1, style);
-        line->setTag(tag);
-        line->setOffscreen(false);
-        line->setDecay(1.0f);
+        drawStraightAsRead(line, tag);
         if (!hand(f, line))
             return nullptr;
         line->setValue(value);
@@ -310,9 +316,7 @@ CDynamicRangeMeter* DynamicRangeMeterEditor::addDrMeter(CFrame* f, long highID, 
             return nullptr;
         auto* bar = new CDynamicRangeMeter(rectAt(x, y, high.get(), 1), high.get(), mid.get(), low.get(),
                                            high.get()->getHeight(), kVertical);
-        bar->setTag(static_cast<long>(kTagCommand));
-        bar->setOffscreen(false);
-        bar->setDecay(1.0f);
+        drawStraightAsRead(bar, static_cast<long>(kTagCommand));
         if (!hand(f, bar))
             return nullptr;
         bar->setValue(0.0f);

@@ -67,6 +67,23 @@ CPoint relativeTo(const CPoint& point, const CRect& size)
     return CPoint(point.h - size.left, point.v - size.top);
 }
 
+// The tracking loop every drag shares, between beginEdit and endEdit: one pass for each reading
+// of the buttons, then the mouse's point read again and the editor idled, until the left button
+// is up.
+template <typename Pass>
+void trackMouse(CControl& control, CDrawContext* context, CPoint& point, Pass pass)
+{
+    long buttons;
+    control.beginEdit();
+    do {
+        buttons = context->getMouseButtons();
+        pass(buttons);
+        control.getMouseLocation(context, point);
+        control.doIdleStuff();
+    } while (buttons & kLButton);
+    control.endEdit();
+}
+
 } // namespace
 
 // The mix-in
@@ -147,27 +164,22 @@ void CKSAnimKnob::trackLinear(CDrawContext* context, const CPoint& where, long b
     const CPoint first = where;
     CPoint point = where;
     CPoint lastPoint(-1, -1);
-    beginEdit();
-    do {
-        buttons = context->getMouseButtons();
+    trackMouse(*this, context, point, [&](long now) {
         if (point != lastPoint) {
             lastPoint = point;
             const double diff = static_cast<double>((first.v - point.v) + (point.h - first.h));
             // A change of Control mid-drag moves the entry point, so the value does not jump.
-            if (buttons != oldButtons) {
-                const double newStep = range / ((buttons & kControl) ? kKnobFineSpan : kKnobSpan);
+            if (now != oldButtons) {
+                const double newStep = range / ((now & kControl) ? kKnobFineSpan : kKnobSpan);
                 entry = entry + diff * (step - newStep);
                 step = newStep;
-                oldButtons = buttons;
+                oldButtons = now;
             }
             value = static_cast<float>(entry + diff * step);
             bounceValue();
             tellListenerIfDirty(*this, context);
         }
-        getMouseLocation(context, point);
-        doIdleStuff();
-    } while (buttons & kLButton);
-    endEdit();
+    });
 }
 
 void CKSAnimKnob::trackCircular(CDrawContext* context, const CPoint& where)
@@ -176,10 +188,7 @@ void CKSAnimKnob::trackCircular(CDrawContext* context, const CPoint& where)
     float old = valueFromPoint(relativeTo(where, size));
     CPoint point = where;
     CPoint lastPoint(-1, -1);
-    long buttons;
-    beginEdit();
-    do {
-        buttons = context->getMouseButtons();
+    trackMouse(*this, context, point, [&](long) {
         if (point != lastPoint) {
             lastPoint = point;
             value = valueFromPoint(relativeTo(point, size));
@@ -192,10 +201,7 @@ void CKSAnimKnob::trackCircular(CDrawContext* context, const CPoint& where)
                 old = value;
             tellListenerIfDirty(*this, context);
         }
-        getMouseLocation(context, point);
-        doIdleStuff();
-    } while (buttons & kLButton);
-    endEdit();
+    });
 }
 
 bool CKSAnimKnob::onWheel(CDrawContext* context, const CPoint&, float distance)
@@ -248,11 +254,9 @@ void CKSHorizontalAnimSlider::mouse(CDrawContext* context, CPoint& where, long b
     const double margin = (width - travel) * 0.5;
     long lastX = static_cast<long>(size.left + margin + travel * value);
     CPoint point = where;
-    beginEdit();
-    do {
-        buttons = context->getMouseButtons();
+    trackMouse(*this, context, point, [&](long now) {
         // With Control the thumb follows a quarter of the mouse's way from where Control took over.
-        if (buttons & kControl) {
+        if (now & kControl) {
             value = static_cast<float>(((point.h - lastX) * 0.25 + lastX - size.left - margin) / travel);
         } else {
             value = static_cast<float>((point.h - size.left - margin) / travel);
@@ -260,10 +264,7 @@ void CKSHorizontalAnimSlider::mouse(CDrawContext* context, CPoint& where, long b
         }
         bounceValue();
         tellListenerIfDirty(*this, context);
-        getMouseLocation(context, point);
-        doIdleStuff();
-    } while (buttons & kLButton);
-    endEdit();
+    });
 }
 
 bool CKSHorizontalAnimSlider::onWheel(CDrawContext* context, const CPoint&, float distance)
