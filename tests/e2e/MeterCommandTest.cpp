@@ -1,11 +1,13 @@
 // The meter command run on generated files: exit status, message, and the pixels of the
 // pictures it writes, with the bars and labels where the readings put them.
+#include "DynamicRangeMeterEditorFixture.h"
 #include "MeterRun.h"
 #include "WavFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace {
@@ -80,6 +82,28 @@ int CorrelationMarker(const Picture& p) {
     return -1;
 }
 
+// The editor drawn off screen by its own code, its channels reading nothing but the texts given:
+// what a label of the command's picture must read, drawn over the same face.
+Picture EditorShowing(const std::map<int, const char*>& texts) {
+    useProgramBitmaps();
+    FixedReadingsMeter meter;
+    for (const auto& text : texts) meter.texts[text.first] = text.second;
+    EditorProbe editor(&meter);
+    editor.open(nullptr);
+    const int width = DynamicRangeMeterEditor::kWidth, height = DynamicRangeMeterEditor::kHeight;
+    COffscreenContext context(editor.getFrame(), width, height);
+    editor.updateControls();
+    editor.getFrame()->draw(&context);
+    Picture p{width, height, std::vector<std::uint32_t>(static_cast<size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = GetPixel(context.getSystemContext(), x, y);
+            p.pixels[static_cast<size_t>(y) * width + x] = GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
+        }
+    editor.close();
+    return p;
+}
+
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // A file written, metered, and its picture read back.
@@ -124,8 +148,11 @@ TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre) {
     }
     // Both channels alike: the correlation heads for +1 at the right end of its meter (183).
     EXPECT_GE(CorrelationMarker(p), 176);
-    EXPECT_TRUE(SameArea(p, kMaxLabelL, p, kMaxLabelR));
-    EXPECT_TRUE(SameArea(p, kRmsLabelL, p, kRmsLabelR));
+    // The maxima and the RMS levels read -6.0.
+    const Picture texts =
+        EditorShowing({{kMeterMaxL, "-6.0"}, {kMeterMaxR, "-6.0"}, {kMeterRmsL, "-6.0"}, {kMeterRmsR, "-6.0"}});
+    for (const Area& label : {kMaxLabelL, kMaxLabelR, kRmsLabelL, kRmsLabelR})
+        EXPECT_TRUE(SameArea(p, label, texts, label)) << "label at " << label.left << ", " << label.top;
     EXPECT_EQ(CountOf(p, kSilenceLampL, kLampLit), 0);
 
     // The largest block is the user's: the smallest and the largest give the same readings.
