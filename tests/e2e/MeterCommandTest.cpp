@@ -231,6 +231,10 @@ TEST(MeterCommand, SilenceLightsTheSilenceLampsAndLeavesTheBarsEmpty) {
     for (const Area& label : {kMaxLabelL, kRmsLabelL})
         EXPECT_FALSE(SameArea(silence.picture, label, sine.picture, label)) << "no level to show: another text";
     EXPECT_TRUE(SameArea(silence.picture, kMaxLabelL, silence.picture, kMaxLabelR));
+    const Picture texts =
+        EditorShowing({{kMeterMaxL, "-oo"}, {kMeterMaxR, "-oo"}, {kMeterRmsL, "-oo"}, {kMeterRmsR, "-oo"}});
+    for (const Area& label : {kMaxLabelL, kMaxLabelR, kRmsLabelL, kRmsLabelR})
+        EXPECT_TRUE(SameArea(silence.picture, label, texts, label)) << "label at " << label.left << ", " << label.top;
 }
 
 TEST(MeterCommand, PicturesAtTheTimesAskedForFollowTheAudio) {
