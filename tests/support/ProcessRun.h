@@ -44,9 +44,23 @@ inline ProcessRun RunProgram(const std::string& command, const char* folder) {
     const bool started = StartProcess(command, GetStdHandle(STD_INPUT_HANDLE), writeEnd, writeEnd, folder, &process);
     CloseHandle(writeEnd);
     if (started) {
+        // Read until the program has ended and its output is drained, not until every writer is
+        // gone: the desktop process that Wine starts for the program's first window keeps a copy
+        // of the pipe's write end and outlives the program.
         char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) run.output.append(buffer, read);
+        bool ended = false;
+        for (;;) {
+            DWORD waiting = 0, read = 0;
+            if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr)) break;  // every writer gone
+            if (waiting > 0) {
+                if (!ReadFile(readEnd, buffer, waiting < sizeof buffer ? waiting : sizeof buffer, &read, nullptr)) break;
+                run.output.append(buffer, read);
+            } else if (ended) {
+                break;
+            } else {
+                ended = WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0;
+            }
+        }
         WaitForSingleObject(process.hProcess, INFINITE);
         GetExitCodeProcess(process.hProcess, &run.status);
         CloseHandle(process.hProcess);
