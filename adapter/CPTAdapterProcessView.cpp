@@ -21,6 +21,7 @@ constexpr std::uint32_t kResizeTokenProtocol = MakeOSType("Proc");
 CPlugInView* CPTAdapterProcess::MakeEditorView()
 {
     CNoResourceView* container = nullptr;
+    const bool uiMadeHere = !adapterUI;
     try {
         if (!adapterUI) {
             adapterUI.reset(MakeAdapterUI(this));
@@ -40,7 +41,9 @@ CPlugInView* CPTAdapterProcess::MakeEditorView()
         }
         return container;
     } catch (...) {
-        adapterUI.reset();
+        // A UI that earlier views still point at outlives a failed later view.
+        if (uiMadeHere)
+            adapterUI.reset();
         delete container;
         return nullptr;
     }

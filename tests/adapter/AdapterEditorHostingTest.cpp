@@ -278,6 +278,21 @@ TEST_F(EditorHosting, FailingViewMachineryGivesNoViewAndDeletesTheUI)
     EXPECT_EQ(process.depth, 0);
 }
 
+TEST_F(EditorHosting, FailedLaterViewKeepsTheUIThatTheEarlierViewPaintsThrough)
+{
+    HostedProcess process;
+    makeView(process);
+    IPTAdapterUI* ui = process.ui();
+    CPTAdapterView* first = process.view();
+    AddViewFactory("PTAdapterView", []() -> CPlugInView* { throw std::bad_alloc(); });
+    EXPECT_EQ(process.MakeEditorView(), nullptr);
+    EXPECT_EQ(process.ui(), ui);
+    EXPECT_EQ(process.view(), first);
+    EXPECT_EQ(gAdapterUICount, 1);
+    process.AttachViewPort(port(0, 0));
+    process.AttachViewPort(nullptr);
+}
+
 TEST_F(EditorHosting, FailingWindowCreationIsThrownAsTheWindowsError)
 {
     HostedProcess process;
