@@ -175,10 +175,11 @@ long CPTAdapterProcess::CommitControlValue(long control, long value)
     return CProcess::StoreControlValue(control, value);
 }
 
-void CPTAdapterProcess::PrepareInstance()
+long CPTAdapterProcess::PrepareInstance()
 {
-    effect->applyChannelConfig(InputChannelCount(), OutputChannelCount());
+    bool accepted = effect->applyChannelConfig(InputChannelCount(), OutputChannelCount());
     effect->setHostCallback(this, ForwardEffectCallback);
+    return accepted ? kHostNoError : kHostErrBadArgument;
 }
 
 char* CPTAdapterProcess::MakeLengthPrefixed(char* text)

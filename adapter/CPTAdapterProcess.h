@@ -111,7 +111,8 @@ public:
     long ControlAtPoint(long point, long* out) override;
 
 protected:
-    void PrepareInstance() override;
+    // Answers kHostErrBadArgument when the effect refused the instance's channel counts.
+    long PrepareInstance() override;
 
     bool IsBypassControl(long control) const;
     // The parameter a control number names; out of range when it names none.

@@ -10,12 +10,15 @@ CPTAdapterProcessAS::CPTAdapterProcessAS(int32_t layout)
 
 CPTAdapterProcessAS::~CPTAdapterProcessAS() = default;
 
-void CPTAdapterProcessAS::PrepareInstance()
+long CPTAdapterProcessAS::PrepareInstance()
 {
     effect->setRateAndBlockSize(static_cast<float>(SampleRate()), kOfflineBlockFrames);
     std::fill(std::begin(silentInput), std::end(silentInput), 0.0f);
     std::fill(std::begin(discardOutput), std::end(discardOutput), 0.0f);
+    // Offline the connections set the channel configuration later, and every missing buffer
+    // is stood in for: the instance's counts refuse nothing here.
     CPTAdapterProcess::PrepareInstance();
+    return 0;
 }
 
 long CPTAdapterProcessAS::UpdateChannelCounts()

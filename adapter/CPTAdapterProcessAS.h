@@ -26,7 +26,7 @@ public:
     long RenderOffline(bool bypassed) override;
 
 protected:
-    void PrepareInstance() override;
+    long PrepareInstance() override;
 
     float silentInput[kOfflineBlockFrames] = {};   // read for an input that takes no part
     float discardOutput[kOfflineBlockFrames] = {}; // written for an output that takes no part

@@ -9,12 +9,14 @@ CPTAdapterProcessRTAS::CPTAdapterProcessRTAS(int32_t layout)
 
 CPTAdapterProcessRTAS::~CPTAdapterProcessRTAS() { silentBuffer.reset(); }
 
-void CPTAdapterProcessRTAS::PrepareInstance()
+long CPTAdapterProcessRTAS::PrepareInstance()
 {
     long block = MaxQuantum();
     effect->setRateAndBlockSize(static_cast<float>(SampleRate()), static_cast<int32_t>(block));
     silentBuffer.reset(new float[block]());
-    CPTAdapterProcess::PrepareInstance();
+    // Channel counts the effect refused would reach it with buffers missing or left unwritten:
+    // the set-up is refused and the instance never renders.
+    return CPTAdapterProcess::PrepareInstance();
 }
 
 void CPTAdapterProcessRTAS::RenderBlock(float** inputs, float** outputs, long frames)

@@ -16,7 +16,7 @@ public:
     void RenderBlock(float** inputs, float** outputs, long frames) override;
 
 protected:
-    void PrepareInstance() override;
+    long PrepareInstance() override;
 
     // Stands in for a side-chain input that is not connected; MaxQuantum samples of silence.
     std::unique_ptr<float[]> silentBuffer;

@@ -6,7 +6,7 @@ CEffectProcess::CEffectProcess() : sampleRate(0), inputCount(0), outputCount(0),
 
 CEffectProcess::~CEffectProcess() = default;
 
-void CEffectProcess::PrepareInstance() {}
+long CEffectProcess::PrepareInstance() { return kHostNoError; }
 
 long CEffectProcess::SetUpInstance(long rate, long inputs, long outputs) {
     if (setUp) return kHostErrWrongState;
@@ -15,7 +15,8 @@ long CEffectProcess::SetUpInstance(long rate, long inputs, long outputs) {
     inputCount = inputs;
     outputCount = outputs;
     SetUpControls();
-    PrepareInstance();
+    long prepared = PrepareInstance();
+    if (prepared != kHostNoError) return prepared;
     setUp = true;
     return kHostNoError;
 }

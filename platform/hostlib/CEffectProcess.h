@@ -19,10 +19,12 @@ public:
     ~CEffectProcess() override;
 
     // The hook the instance set-up calls once the sample rate and channel counts are known.
-    virtual void PrepareInstance();
+    // An error answer (channel counts the process cannot render) refuses the set-up.
+    virtual long PrepareInstance();
 
     // The host's set-up of the instance: rate in hertz and the channel counts; then
-    // PrepareInstance. Only the first call sets up; a second answers kHostErrWrongState.
+    // PrepareInstance, whose error it answers, leaving the instance not set up. Only the first
+    // successful call sets up; a later one answers kHostErrWrongState.
     long SetUpInstance(long sampleRate, long inputs, long outputs);
     bool IsSetUp() const;
 

@@ -107,6 +107,52 @@ TEST_F(AdapterEndToEnd, MetersInRealTimeAndMonoCarriesTheSumOnBothOutputs)
     EXPECT_EQ(rightError, 0.0f);
 }
 
+// Every channel set-up a host can ask of the stereo type: only two in, two out (0 takes the
+// type's two) is set up; any other is refused, renders nothing, and the instance can still be
+// set up as a stereo one afterwards.
+TEST_F(AdapterEndToEnd, OnlyTheStereoChannelSetUpIsAcceptedAndARefusedOneNeverRenders)
+{
+    const KsHostProtocol& host = module.Protocol();
+    const int type = module.FindType(MakeOSType("RTST"));
+    constexpr int kFrames = 64;
+    constexpr float kStale = 7.0f;
+    for (int inputs = 0; inputs <= 9; ++inputs) {
+        for (int outputs = 0; outputs <= 9; ++outputs) {
+            SCOPED_TRACE(std::to_string(inputs) + " in, " + std::to_string(outputs) + " out");
+            const int inputCount = inputs == 0 ? 2 : inputs;
+            const int outputCount = outputs == 0 ? 2 : outputs;
+            const bool stereo = inputCount == 2 && outputCount == 2;
+            std::vector<std::vector<float>> in(static_cast<size_t>(inputCount), std::vector<float>(kFrames));
+            std::vector<std::vector<float>> out(static_cast<size_t>(outputCount), std::vector<float>(kFrames, kStale));
+            std::vector<float*> inputList, outputList;
+            for (int c = 0; c < inputCount; ++c) {
+                for (int k = 0; k < kFrames; ++k)
+                    in[c][k] = 0.01f * static_cast<float>(k - 10 * c);
+                inputList.push_back(in[c].data());
+            }
+            for (std::vector<float>& channel : out)
+                outputList.push_back(channel.data());
+
+            HostInstance probe(module);
+            ASSERT_EQ(probe.Insert(type), 0);
+            EXPECT_EQ(host.setUpInstance(probe.Handle(), 44100, inputs, outputs), stereo ? kHostNoError : kHostErrBadArgument);
+            const long rendered = probe.Render(inputList.data(), inputCount, outputList.data(), outputCount, kFrames);
+            EXPECT_EQ(rendered, stereo ? kHostNoError : kHostErrWrongState);
+            for (int c = 0; c < outputCount; ++c)
+                EXPECT_EQ(out[c], stereo ? in[c] : std::vector<float>(kFrames, kStale)) << "output " << c;
+            if (stereo)
+                continue;
+            ASSERT_EQ(host.setUpInstance(probe.Handle(), 44100, 2, 2), 0);
+            std::vector<float> left(in[0]), right(kFrames, 0.5f), outLeft(kFrames), outRight(kFrames);
+            float* stereoIn[2] = {left.data(), right.data()};
+            float* stereoOut[2] = {outLeft.data(), outRight.data()};
+            ASSERT_EQ(probe.Render(stereoIn, 2, stereoOut, 2, kFrames), 0);
+            EXPECT_EQ(outLeft, left);
+            EXPECT_EQ(outRight, right);
+        }
+    }
+}
+
 TEST_F(AdapterEndToEnd, TheSettingsChunkBringsBackLinkAsSaved)
 {
     const OSType chunkID = MakeOSType("ksck");

@@ -91,12 +91,13 @@ TestRealTimeProcess::~TestRealTimeProcess() {
     Log("process gone");
 }
 
-void TestRealTimeProcess::PrepareInstance() {
+long TestRealTimeProcess::PrepareInstance() {
     ++prepareCount;
     preparedRate = SampleRate();
     preparedInputs = InputChannelCount();
     preparedOutputs = OutputChannelCount();
     Log("prepare");
+    return prepareAnswer;
 }
 
 void TestRealTimeProcess::RenderBlock(float** inputs, float** outputs, long frames) {
@@ -155,9 +156,10 @@ CPlugInView* TestRealTimeProcess::MakeEditorView() {
     return container;
 }
 
-void TestOfflineProcess::PrepareInstance() {
+long TestOfflineProcess::PrepareInstance() {
     preparedInputs = InputChannelCount();
     preparedOutputs = OutputChannelCount();
+    return kHostNoError;
 }
 
 long TestOfflineProcess::RenderOffline(bool bypassed) {

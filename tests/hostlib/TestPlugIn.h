@@ -29,7 +29,7 @@ public:
 class TestRealTimeProcess : public virtual CEffectProcess, public CEffectProcessRTAS {
 public:
     ~TestRealTimeProcess() override;
-    void PrepareInstance() override;
+    long PrepareInstance() override;
     void RenderBlock(float** inputs, float** outputs, long frames) override;
     long CountControls(short* out) override;
     long StoreControlValue(long control, long value) override;
@@ -41,6 +41,7 @@ public:
     CPlugInView* MakeEditorView() override;
 
     long prepareCount = 0;
+    long prepareAnswer = kHostNoError;  // what PrepareInstance answers
     long preparedRate = 0, preparedInputs = 0, preparedOutputs = 0;
     float** renderedInputs = nullptr;
     float** renderedOutputs = nullptr;
@@ -51,7 +52,7 @@ public:
 
 class TestOfflineProcess : public virtual CEffectProcess, public CEffectProcessAS {
 public:
-    void PrepareInstance() override;
+    long PrepareInstance() override;
     long RenderOffline(bool bypassed) override;
 
     long preparedInputs = 0, preparedOutputs = 0;

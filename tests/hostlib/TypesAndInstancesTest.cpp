@@ -133,6 +133,28 @@ TEST_F(TypesAndInstances, SetUpPreparesTheInstanceOnceWithItsChannelCountsKnown)
     EXPECT_EQ(process->preparedOutputs, 6);
 }
 
+TEST_F(TypesAndInstances, ASetUpThePreparationRefusesLeavesTheInstanceUnrenderedUntilOneSucceeds) {
+    KsInstance handle = nullptr;
+    TestRealTimeProcess* process = Insert<TestRealTimeProcess>(1, &handle);
+    ASSERT_NE(process, nullptr);
+    float samples[16] = {};
+    float* channels[] = {samples, samples};
+    KsRenderBuffers buffers = {channels, 2, channels, 2, nullptr, 16};
+
+    process->prepareAnswer = kHostErrBadArgument;
+    EXPECT_EQ(host->setUpInstance(handle, 48000, 1, 1), kHostErrBadArgument);
+    EXPECT_FALSE(process->IsSetUp());
+    EXPECT_EQ(host->render(handle, &buffers), kHostErrWrongState);
+    EXPECT_EQ(process->renderCount, 0);
+
+    process->prepareAnswer = kHostNoError;
+    ASSERT_EQ(host->setUpInstance(handle, 48000, 2, 2), kHostNoError);
+    EXPECT_EQ(process->prepareCount, 2);
+    EXPECT_EQ(process->preparedInputs, 2);
+    EXPECT_EQ(host->render(handle, &buffers), kHostNoError);
+    EXPECT_EQ(process->renderCount, 1);
+}
+
 TEST_F(TypesAndInstances, BadSetUpsAndHandlesAreRefused) {
     KsInstance handle = nullptr;
     Insert<TestRealTimeProcess>(1, &handle);

@@ -20,7 +20,10 @@ class HostTestProcess : public virtual CEffectProcess, public CEffectProcessRTAS
 public:
     ~HostTestProcess() override { CloseEditor(); }
 
-    void PrepareInstance() override { blockSize = MaxQuantum(); }
+    long PrepareInstance() override {
+        blockSize = MaxQuantum();
+        return kHostNoError;
+    }
 
     void RenderBlock(float** inputs, float** outputs, long frames) override {
         const float sign = StoredControlValue(1) > 0 ? -1.0f : 1.0f;
