@@ -172,6 +172,12 @@ long CPTAdapterProcess::CommitControlValue(long control, long value)
 {
     if (IsValidControl(control))
         OnControlStored(control);
+    // The host now holds this value, whoever changed it (a chunk load, the effect itself): a
+    // later request is measured against it.
+    if (NamesParameter(control)) {
+        int32_t i = ParameterIndex(control);
+        lastPositions[i] = QuantisedPosition(i, NormalizedFromControlValue(value));
+    }
     return CProcess::StoreControlValue(control, value);
 }
 

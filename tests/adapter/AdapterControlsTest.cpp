@@ -435,6 +435,23 @@ TEST_P(AdapterRequests, ASwitchWhosePositionHoldsIsStoredDirectly)
     }
 }
 
+// A value the effect commits by itself (a loaded chunk announces each one) is the host's now:
+// a request to move away from it goes to the host.
+TEST_P(AdapterRequests, AValueTheEffectCommitsIsTheRecordedPosition)
+{
+    MessageService service(GetParam());
+    AdapterTestEffect::resetNext();
+    auto process = MakeSetUpProcess();
+    KSEffect* effect = process->processingEffect();
+    process->StoreControlValue(kLock, 0x7FFFFFFF);
+    ASSERT_TRUE(effect->callHost(kHostParameterUpdated, kTestLock, 0.0f, 0, 0));
+    EXPECT_EQ(process->lastPosition(kTestLock), 0);
+    DAEClearTokens();
+
+    EXPECT_EQ(process->RequestControlChange(kLock, 0x7FFFFFFF), 0);
+    EXPECT_EQ(DAECountTokens() > 0, GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(AdapterMessageService, AdapterRequests, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "With" : "Without";

@@ -6,6 +6,7 @@
 #include "HostWindow.h"
 #include "../support/ProcessRun.h"
 
+#include <DAE.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,11 +15,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kMono = 1;
+constexpr int kLink = 2;
+constexpr std::int32_t kOn = 0x7FFFFFFF;
 constexpr std::int32_t kOff = INT32_MIN;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr const char* kModuleFile = "DynamicRangeMeter.dpm";
@@ -227,6 +231,131 @@ TEST_F(EditorEndToEnd, AThousandOpensAndClosesLeaveNoWindowGdiObjectOrMemoryBehi
     EXPECT_EQ(ThreadWindowCount(), windows);
     EXPECT_LE(LiveGdiObjects(), gdiObjects + 10);
     EXPECT_LE(HeapBytesInUse(), heapBytes + 4096);
+}
+
+// What the host's message service was sent for one control: "touch", "value <v>", "release".
+std::vector<std::string> TokensFor(int control, long from)
+{
+    std::vector<std::string> seen;
+    for (long k = from; k < DAECountTokens(); ++k) {
+        SFicControlToken token = {};
+        if (DAECopyToken(k, &token, sizeof token) < static_cast<long>(sizeof token) || token.control != control)
+            continue;
+        if (token.header.subtype == kFicTokenTouch)
+            seen.push_back("touch");
+        else if (token.header.subtype == kFicTokenRelease)
+            seen.push_back("release");
+        else if (token.header.subtype == kFicTokenControl)
+            seen.push_back("value " + std::to_string(token.value));
+    }
+    return seen;
+}
+
+// Dispatches this thread's messages until done() holds or a few seconds have gone by.
+template <typename Done>
+bool PumpUntil(Done done)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > 5000)
+            return false;
+        HostWindow::PumpMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// A left click through the system's input at a point of a window, so the editor reads the
+// button held as under a real mouse: pressed, then released once the press is handled.
+bool ClickAt(HWND window, int x, int y, int control)
+{
+    POINT where = {x, y};
+    ClientToScreen(window, &where);
+    if (!SetCursorPos(where.x, where.y))
+        return false;
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    const long before = DAECountTokens();
+    if (SendInput(1, &input, sizeof input) != 1)
+        return false;
+    // The switch flips on the press and ends its edit at once: a release closes it.
+    const bool handled = PumpUntil([&] {
+        const std::vector<std::string> tokens = TokensFor(control, before);
+        return !tokens.empty() && tokens.back() == "release";
+    });
+    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof input);
+    PumpUntil([] { return GetAsyncKeyState(VK_LBUTTON) >= 0; });
+    return handled;
+}
+
+// The host's message service on and the module loaded with it, the editor open in a host
+// window: Link stored on, then a chunk saved with Link off loaded, then a click on Link. The
+// host must be sent the click's value, as without the load.
+struct LinkClickAfterLoad {
+    bool ran = false;
+    std::vector<std::string> tokens; // for Link, from the click on
+    std::int32_t storedAfterIdle = 0;
+
+    void Run()
+    {
+        DAESetMessageService(true);
+        DAEClearTokens();
+        {
+            HostModule module;
+            if (module.Load(ProgramFolder() + kModuleFile) != ModuleStatus::Loaded)
+                return;
+            HostInstance instance(module);
+            HostWindow window;
+            if (instance.Insert(module.FindType(MakeOSType("RTST"))) != 0 || instance.Prepare(44100, 512) != 0 ||
+                !window.Create("host", 211, 776, true) || instance.OpenView(window) != 0)
+                return;
+            SetWindowPos(window.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            const OSType chunkID = MakeOSType("ksck");
+            std::vector<unsigned char> linkOff;
+            if (instance.SaveChunk(chunkID, &linkOff) != 0 || instance.SetControl(kLink, kOn) != 0 ||
+                instance.LoadChunk(chunkID, linkOff) != 0 || instance.Control(kLink) != kOff)
+                return;
+            // The host storing another control refreshes the editor at once: it shows Link off.
+            if (instance.SetControl(kMono, kOff) != 0)
+                return;
+            instance.Idle();
+            HostWindow::PumpMessages();
+            HWND plugInWindow = FindWindowExA(window.Handle(), nullptr, "TemplateLocal", "Plug-In Window");
+            HWND frame = plugInWindow ? GetWindow(plugInWindow, GW_CHILD) : nullptr;
+            const long before = DAECountTokens();
+            // Inside the Link switch, at (138, 686) in the editor.
+            if (!frame || !ClickAt(frame, 142, 690, kLink))
+                return;
+            tokens = TokensFor(kLink, before);
+            instance.Idle();
+            storedAfterIdle = instance.StoredControl(kLink);
+            ran = true;
+        }
+        DAESetMessageService(false);
+        DAEClearTokens();
+    }
+};
+
+TEST(EditorClicks, AClickOnASwitchALoadedChunkChangedSendsTheHostItsValue)
+{
+    LinkClickAfterLoad click;
+    // A desktop of its own: the pointer and the button state belong to this test alone, and no
+    // window of a program running beside it is in the way.
+    std::thread clicking([&] {
+        HDESK desktop = CreateDesktopA(("ks-clicks-" + std::to_string(GetCurrentProcessId())).c_str(), nullptr,
+                                       nullptr, 0, GENERIC_ALL, nullptr);
+        if (desktop && SetThreadDesktop(desktop))
+            click.Run();
+        if (desktop)
+            CloseDesktop(desktop);
+    });
+    clicking.join();
+    ASSERT_TRUE(click.ran);
+    EXPECT_EQ(click.tokens, (std::vector<std::string>{"touch", "touch", "value " + std::to_string(kOn), "release",
+                                                      "release"}));
+    EXPECT_EQ(click.storedAfterIdle, kOn);
 }
 
 // A copy of the module with its resource file that only this test's processes load: every
