@@ -435,6 +435,27 @@ TEST_P(AdapterRequests, ASwitchWhosePositionHoldsIsStoredDirectly)
     }
 }
 
+TEST_P(AdapterRequests, ASwitchKeptAtOffIsStoredDirectlyWithoutAHostTouch)
+{
+    MessageService service(GetParam());
+    AdapterTestEffect::resetNext();
+    auto process = MakeSetUpProcess();
+    KSEffect* effect = process->processingEffect();
+    process->StoreControlValue(kLock, LONG_MIN);
+    ASSERT_EQ(process->lastPosition(kTestLock), 0);
+    DAEClearTokens();
+
+    for (long value : {LONG_MIN, -1073741824L}) {
+        process->refreshes = 0;
+        EXPECT_EQ(process->RequestControlChange(kLock, value), 0);
+        EXPECT_EQ(DAECountTokens(), 0) << value;
+        EXPECT_FALSE(process->IsTouched(kLock)) << value;
+        EXPECT_EQ(process->refreshes, 1) << value;
+        EXPECT_EQ(effect->getParameterValue(kTestLock), 0.0f);
+        EXPECT_EQ(process->StoredControlValue(kLock), LONG_MIN);
+    }
+}
+
 // A value the effect commits by itself (a loaded chunk announces each one) is the host's now:
 // a request to move away from it goes to the host.
 TEST_P(AdapterRequests, AValueTheEffectCommitsIsTheRecordedPosition)
