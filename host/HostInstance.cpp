@@ -149,7 +149,6 @@ long HostInstance::SaveChunk(OSType id, std::vector<unsigned char>* chunk) const
 
 long HostInstance::LoadChunk(OSType id, std::vector<unsigned char> chunk) {
     if (!instance) return kHostErrWrongState;
-    if (chunk.size() < static_cast<size_t>(kPlugInChunkHeaderSize)) return kHostErrBadArgument;
     std::int32_t size = static_cast<std::int32_t>(chunk.size());
     chunk = Padded(chunk);
     Record(chunk)->totalSize = size;

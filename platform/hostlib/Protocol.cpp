@@ -297,9 +297,10 @@ std::int32_t GetChunk(KsInstance handle, OSType id, SFicPlugInChunk* chunk) {
     });
 }
 
+// Whether a size is one the chunk can hold is the process's to judge, as for any payload.
 std::int32_t SetChunk(KsInstance handle, OSType id, SFicPlugInChunk* chunk) {
     CEffectProcess* process = FindProcess(handle);
-    if (!process || !chunk || chunk->totalSize < kPlugInChunkHeaderSize) return kHostErrBadArgument;
+    if (!process || !chunk) return kHostErrBadArgument;
     return Guard([&] { return process->LoadChunk(id, chunk); });
 }
 

@@ -180,6 +180,29 @@ TEST_F(AdapterEndToEnd, TheSettingsChunkBringsBackLinkAsSaved)
     EXPECT_TRUE(equal);
 }
 
+// A chunk too short to hold the program, whether or not it holds its header, is one refusal:
+// the host hears success and the values stay.
+TEST_F(AdapterEndToEnd, AChunkTooShortForTheProgramIsAnsweredAsOneAndChangesNothing)
+{
+    const OSType chunkID = MakeOSType("ksck");
+    ASSERT_EQ(instance->SetControl(kLink, kOn), 0);
+    std::vector<unsigned char> saved;
+    ASSERT_EQ(instance->SaveChunk(chunkID, &saved), 0);
+    std::fill(saved.begin() + 56, saved.end(), 0); // Link off, were any of it read
+    for (size_t size : {0u, 4u, 20u, 55u, 56u, 59u}) {
+        EXPECT_EQ(instance->LoadChunk(chunkID, std::vector<unsigned char>(saved.begin(), saved.begin() + size)), 0)
+            << size;
+        EXPECT_EQ(instance->Control(kLink), kOn) << size;
+    }
+    for (std::int32_t totalSize : {-1, INT_MIN}) {
+        std::vector<unsigned char> record(saved);
+        reinterpret_cast<SFicPlugInChunk*>(record.data())->totalSize = totalSize;
+        EXPECT_EQ(module.Protocol().setChunk(instance->Handle(), chunkID, reinterpret_cast<SFicPlugInChunk*>(record.data())), 0)
+            << totalSize;
+        EXPECT_EQ(instance->Control(kLink), kOn) << totalSize;
+    }
+}
+
 TEST_F(AdapterEndToEnd, ServesThePageTableDocumentThroughTheGroupRoutines)
 {
     std::int32_t length = 0;
