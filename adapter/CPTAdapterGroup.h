@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KSEffect.h"
+#include "ProductIdentity.h"
 
 #include <CEffectGroup.h>
 #include <CPlugInView.h>
@@ -25,9 +26,9 @@ enum PageTableKind : int32_t {
     kPageTableDgGT = 10
 };
 
-constexpr const char* kAdapterManufacturerName = "Kestrolan";
+constexpr const char* kAdapterManufacturerName = kProductMaker;
 constexpr OSType kAdapterManufacturerCode = MakeOSType("kstn");
-constexpr const char* kAdapterProductName = "ZE Rozarir Azere Dedar";
+constexpr const char* kAdapterProductName = kProductName;
 constexpr long kAdapterProductNumber = 1;
 constexpr OSType kAdapterProductCode = MakeOSType("qzpw");
 constexpr OSType kTypeRealtimeMono = MakeOSType("RTMN");

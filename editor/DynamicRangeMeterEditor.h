@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KSEditor.h"
+#include "ProductIdentity.h"
 
 class CBitmap;
 class CControl;
@@ -45,7 +46,7 @@ public:
     static constexpr int kHeight = 776;
     // The about overlay's line. The product name is the overlay picture's heading: the line has
     // 159 visible pixels, too few for name, version and maker together.
-    static constexpr const char* kAboutText = "Version 1.0.0 - Kestrolan";
+    static constexpr const char* kAboutText = kProductAboutText;
 
     explicit DynamicRangeMeterEditor(DynamicRangeMeter* effect);
     ~DynamicRangeMeterEditor() override;

@@ -3,6 +3,7 @@
 #include "../support/ProcessRun.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <utility>
@@ -60,6 +61,37 @@ TEST_F(AdapterModule, ShowsTheMakerAndOneStereoRealtimeType)
     EXPECT_EQ(type.inputs, 2);
     EXPECT_EQ(type.outputs, 2);
     EXPECT_EQ(this->Answers(0), (Answers{{32, 6}, {48, 1}}));
+}
+
+// The version block is generated beside the host's identity: the same maker and product, and
+// one version in numbers and in text.
+TEST_F(AdapterModule, ItsVersionBlockNamesTheMakerAndProductItTellsTheHost)
+{
+    const std::string path = ModulePath();
+    DWORD unused = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &unused);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, block.data()));
+    auto text = [&](const char* name) {
+        char* value = nullptr;
+        UINT length = 0;
+        const std::string key = std::string("\\StringFileInfo\\040904E4\\") + name;
+        return VerQueryValueA(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) && value
+                   ? std::string(value)
+                   : std::string();
+    };
+    EXPECT_EQ(text("CompanyName"), module.Identity().manufacturer);
+    EXPECT_EQ(text("ProductName"), module.Identity().product);
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(HIWORD(fixed->dwFileVersionLS));
+    EXPECT_EQ(text("FileVersion"), numbers);
+    EXPECT_EQ(text("ProductVersion"), numbers);
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
 }
 
 TEST_F(AdapterModule, HandsOutThePageTableDocumentThroughSizeAndCopy)
