@@ -54,6 +54,30 @@ KSEditor* listedEditor()
     return frame ? dynamic_cast<KSEditor*>(frame->getEditor()) : nullptr;
 }
 
+// The pixels a window shows, row by row.
+std::vector<DWORD> windowPixels(HWND window, int width, int height)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HDC screen = GetDC(window);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ReleaseDC(window, screen);
+    const auto* first = static_cast<const DWORD*>(bits);
+    std::vector<DWORD> pixels(first, first + width * height);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
 // The plug-in's real-time process with the test program as its module; it counts the
 // resource-file brackets it opens.
 class HostedProcess : public CPTAdapterProcessRTAS {
@@ -166,6 +190,41 @@ TEST_F(EditorHosting, DetachingThePortClosesTheEditorAndItsWindowOnceAndHidesThe
     EXPECT_EQ(gWindowClassUses, 0);
     EXPECT_FALSE(process.view()->IsShown());
     EXPECT_FALSE(process.ui()->CloseWindow()) << "nothing left to close";
+}
+
+// The host's paint area is (top, left, bottom, right): the editor redraws that part and no more.
+TEST_F(EditorHosting, AHostPaintOfPartOfTheEditorRepaintsThatPart)
+{
+    HostedProcess process;
+    makeView(process);
+    process.AttachViewPort(port(0, 0));
+    ASSERT_EQ(gFrameWindows.size(), 1u);
+    HWND frame = gFrameWindows[0];
+    const int width = DynamicRangeMeterEditor::kWidth, height = DynamicRangeMeterEditor::kHeight;
+    const std::vector<DWORD> drawn = windowPixels(frame, width, height);
+
+    HDC dc = GetDC(frame);
+    RECT all = {0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(frame, dc);
+    const Rect area = {650, 10, 770, 200};
+    process.view()->PaintArea(area);
+    const std::vector<DWORD> after = windowPixels(frame, width, height);
+
+    long shown = 0, wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t i = static_cast<size_t>(y * width + x);
+            const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+            if (inside && (after[i] & 0xFFFFFF) != 0)
+                ++shown;
+            if ((after[i] & 0xFFFFFF) != (inside ? drawn[i] & 0xFFFFFF : 0))
+                ++wrong;
+        }
+    }
+    EXPECT_GT(shown, 1000) << "the area was not repainted";
+    EXPECT_EQ(wrong, 0);
+    process.AttachViewPort(nullptr);
 }
 
 TEST_F(EditorHosting, EveryPortReopensTheSameEditorInANewWindow)
