@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -209,6 +210,18 @@ TEST_F(EditorEndToEnd, OpensAtThePortOffsetShowsLiveMetersAndClosesCleanly)
     EXPECT_FALSE(ClassRegistered("TemplateLocal"));
 }
 
+// What a cycle could leave behind: this thread's windows, this process's GDI objects and heap.
+struct Leftovers {
+    long windows;
+    long gdiObjects;
+    long long heapBytes;
+};
+
+Leftovers CountLeftovers()
+{
+    return Leftovers{ThreadWindowCount(), LiveGdiObjects(), static_cast<long long>(HeapBytesInUse())};
+}
+
 TEST_F(EditorEndToEnd, AThousandOpensAndClosesLeaveNoWindowGdiObjectOrMemoryBehind)
 {
     HostWindow window;
@@ -221,16 +234,27 @@ TEST_F(EditorEndToEnd, AThousandOpensAndClosesLeaveNoWindowGdiObjectOrMemoryBehi
         HostWindow::PumpMessages();
     };
     cycle();
-    const long windows = ThreadWindowCount();
-    const long gdiObjects = LiveGdiObjects();
-    const unsigned long long heapBytes = HeapBytesInUse();
-    for (int i = 0; i < 1000 && !HasFatalFailure(); ++i)
-        cycle();
-    // A leak in every cycle would show a thousandfold; the slack only takes in what the system
-    // allocates once for its own reasons while other programs run beside this one.
-    EXPECT_EQ(ThreadWindowCount(), windows);
-    EXPECT_LE(LiveGdiObjects(), gdiObjects + 10);
-    EXPECT_LE(HeapBytesInUse(), heapBytes + 4096);
+    // The thousand cycles in four runs; each count is judged by the run in which it grew least.
+    // A leak in every cycle grows every run by 250 at least. What Wine makes once per process
+    // falls into one run, at a moment that programs beside this one on the same desktop choose:
+    // it makes each system-colour brush the first time something is painted in that colour
+    // (after the first cycle 23 of the 31 are still to come), and their windows coming and
+    // going have the host window repainted.
+    Leftovers before = CountLeftovers();
+    Leftovers least = {LONG_MAX, LONG_MAX, LLONG_MAX};
+    for (int run = 0; run < 4; ++run) {
+        for (int i = 0; i < 250 && !HasFatalFailure(); ++i)
+            cycle();
+        const Leftovers after = CountLeftovers();
+        least.windows = std::min(least.windows, after.windows - before.windows);
+        least.gdiObjects = std::min(least.gdiObjects, after.gdiObjects - before.gdiObjects);
+        least.heapBytes = std::min(least.heapBytes, after.heapBytes - before.heapBytes);
+        before = after;
+    }
+    EXPECT_LE(least.windows, 0);
+    EXPECT_LE(least.gdiObjects, 0);
+    // Below the 2000 bytes that the smallest heap block left in every cycle would add.
+    EXPECT_LE(least.heapBytes, 512);
 }
 
 // What the host's message service was sent for one control: "touch", "value <v>", "release".
