@@ -1,10 +1,12 @@
 include(GoogleTest)
 
 # ks_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest program; under the win32 preset ctest runs it through Wine.
+# One GoogleTest program; under the win32 preset ctest runs it through Wine. The shared test
+# helpers of tests/support are on its include path.
 function(ks_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin

@@ -260,7 +260,7 @@ TEST_F(AdapterControls, HostTouchOfAParameterBeginsAndEndsAnEdit)
     process->OnHostTouch(kBypass, true);
     process->OnHostTouch(kMode, true);
     process->OnHostTouch(kMode, false);
-    std::vector<AdapterTestEvent> expected = {{kEventEditStart, kTestMode}, {kEventEditEnd, kTestMode}};
+    std::vector<KSRecordedEvent> expected = {{kEventEditStart, kTestMode}, {kEventEditEnd, kTestMode}};
     EXPECT_EQ(effect()->events, expected);
 }
 

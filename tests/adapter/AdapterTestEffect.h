@@ -4,6 +4,7 @@
 // its options say otherwise), a continuous, a stepped and a switch parameter, host meters of
 // several kinds, clip indicators, a side-chain and a latency. It records what it was asked.
 
+#include "EffectRecorders.h"
 #include "FittingText.h"
 #include "KSEffect.h"
 
@@ -24,15 +25,6 @@ KSEffect* createEffect(int32_t hostKind, int32_t channelLayout);
 
 constexpr int32_t kTestMeterCount = 4;
 constexpr int32_t kTestClipCount = 2;
-
-struct AdapterTestEvent {
-    int32_t kind;
-    int32_t value;
-    bool operator==(const AdapterTestEvent& other) const
-    {
-        return kind == other.kind && value == other.value;
-    }
-};
 
 class AdapterTestEffect : public KSEffect {
 public:
@@ -59,7 +51,7 @@ public:
     float meterValues[kTestMeterCount] = {0.0f, 0.0f, 0.0f, 0.0f};
     int32_t meterKinds[kTestMeterCount] = {1, 3, 1, 0};
     int32_t clipStates[kTestClipCount] = {0, 0};
-    std::vector<AdapterTestEvent> events;
+    std::vector<KSRecordedEvent> events;
 
     // What the last processFrames received: inputsToRecord entries of the input list, or
     // countInputs() (twice that with a side-chain) while it is -1.

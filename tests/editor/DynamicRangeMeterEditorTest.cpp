@@ -24,7 +24,7 @@ protected:
 
     void open()
     {
-        effect.setHostCallback(&host, &HostRecorder::callback);
+        effect.setHostCallback(&host, &KSHostRecorder::callback);
         editor->open(nullptr);
         ASSERT_NE(editor->getFrame(), nullptr);
     }
@@ -32,7 +32,7 @@ protected:
     CFrame* frame() { return editor->getFrame(); }
 
     FixedReadingsMeter effect;
-    HostRecorder host;
+    KSHostRecorder host;
     std::unique_ptr<EditorProbe> editor;
 };
 
@@ -307,7 +307,7 @@ TEST_F(DynamicRangeMeterEditorTest, ResetButtonSendsTheCommandAtPressAndAtReleas
     EXPECT_EQ(effect.commandValues.front(), 1.0f);
     EXPECT_EQ(effect.commandValues.back(), 0.0f);
     // The host hears nothing of it but the tracking loop's idle requests.
-    for (const HostCall& call : host.calls)
+    for (const KSRecordedHostCall& call : host.calls)
         EXPECT_EQ(call.opcode, kHostIdleRequest);
 }
 

@@ -11,7 +11,7 @@ namespace {
 // of an edit shows up as a host call.
 class Controls : public testing::Test {
 protected:
-    Controls() { effect.setHostCallback(&host, HostRecorder::callback); }
+    Controls() { effect.setHostCallback(&host, KSHostRecorder::callback); }
 
     template <typename Control>
     Control* add(Control* control)
@@ -26,10 +26,10 @@ protected:
     }
 
     // The host calls of the edits, without the idle requests of the tracking loop.
-    std::vector<HostCall> edits() const
+    std::vector<KSRecordedHostCall> edits() const
     {
-        std::vector<HostCall> found;
-        for (const HostCall& call : host.calls)
+        std::vector<KSRecordedHostCall> found;
+        for (const KSRecordedHostCall& call : host.calls)
             if (call.opcode != kHostIdleRequest)
                 found.push_back(call);
         return found;
@@ -37,7 +37,7 @@ protected:
 
     ScriptedInput input;
     TestEffect effect;
-    HostRecorder host;
+    KSHostRecorder host;
     KSEditor editor{&effect}; // sets the linear knob mode for every test
     CFrame frame{CRect(0, 0, 211, 776), nullptr, &editor};
     COffscreenContext context{nullptr, 211, 776, kBlackCColor};
@@ -62,7 +62,7 @@ TEST_P(KnobLinearDrag, MovesByTheDistanceUpAndRightOverTheSpan)
     k->mouse(&context, click, c.clickButtons);
     EXPECT_EQ(k->getValue(), c.expected) << c.name;
 
-    const std::vector<HostCall> sent = edits();
+    const std::vector<KSRecordedHostCall> sent = edits();
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(sent.front().opcode, kHostEditStart);
     EXPECT_EQ(sent.back().opcode, kHostEditEnd);
@@ -125,7 +125,7 @@ TEST_P(AltClick, RestoresTheDefaultInOneEditAndStartsNoDrag)
     control->mouse(&context, click, kLButton | kAlt);
 
     EXPECT_FLOAT_EQ(control->getValue(), 0.3f);
-    const std::vector<HostCall> sent = host.calls;
+    const std::vector<KSRecordedHostCall> sent = host.calls;
     ASSERT_EQ(sent.size(), 3u) << GetParam().name;
     EXPECT_EQ(sent[0].opcode, kHostEditStart);
     EXPECT_EQ(sent[1].opcode, kHostParameterFromEditor);

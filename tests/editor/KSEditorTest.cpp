@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         input.tick = 5000;
-        effect.setHostCallback(&host, HostRecorder::callback);
+        effect.setHostCallback(&host, KSHostRecorder::callback);
     }
 
     void TearDown() override { editor.close(); }
@@ -83,7 +83,7 @@ protected:
     ScriptedInput input;
     HostWindow window;
     TestEffect effect;
-    HostRecorder host;
+    KSHostRecorder host;
     TestEditor editor{&effect};
 };
 
@@ -318,7 +318,7 @@ TEST_P(EditFlag, OneSharedFlagPairsBeginAndEnd)
             editor.endEdit(step.tag);
     }
     std::vector<std::pair<int32_t, int32_t>> sent;
-    for (const HostCall& call : host.calls)
+    for (const KSRecordedHostCall& call : host.calls)
         sent.emplace_back(call.opcode, call.index);
     EXPECT_EQ(sent, GetParam().sent) << GetParam().name;
 }
@@ -381,8 +381,8 @@ TEST_F(EditorBase, ResizeAsksTheHostOnlyWhileOpenAndSetsTheRectangleAlways)
 
 TEST_F(EditorBase, CallHostTriesItsOwnCallbackFirstThenTheEffects)
 {
-    HostRecorder own;
-    editor.setHostCallback(&own, HostRecorder::callback);
+    KSHostRecorder own;
+    editor.setHostCallback(&own, KSHostRecorder::callback);
     EXPECT_TRUE(editor.callHost(kHostEditEnd, 1, 0.0f, 0, 0));
     EXPECT_EQ(own.calls.size(), 1u);
     EXPECT_TRUE(host.calls.empty());

@@ -5,23 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-bool HostRecorder::callback(void* userData, int32_t opcode, int32_t index, float value, int32_t,
-                            int32_t)
-{
-    auto* recorder = static_cast<HostRecorder*>(userData);
-    recorder->calls.push_back({opcode, index, value});
-    return recorder->answer;
-}
-
-std::vector<HostCall> HostRecorder::withOpcode(int32_t opcode) const
-{
-    std::vector<HostCall> found;
-    for (const HostCall& call : calls)
-        if (call.opcode == opcode)
-            found.push_back(call);
-    return found;
-}
-
 TestEffect::TestEffect() : KSEffect(kHostKindRTAS, kLayoutStereo, 1, kParameters, 0, 0)
 {
     powerOn();

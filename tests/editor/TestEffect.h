@@ -1,28 +1,11 @@
 // A small effect for the editor tests: four parameters with distinct defaults, readable meters
-// and clip indicators, and a recorder for what reaches the host.
+// and clip indicators. What reaches the host is recorded by a KSHostRecorder.
 #pragma once
 
+#include "EffectRecorders.h"
 #include "KSEffect.h"
 
 #include <cstdint>
-#include <vector>
-
-struct HostCall {
-    int32_t opcode;
-    int32_t index;
-    float value;
-};
-
-// Records every call and answers `answer`.
-struct HostRecorder {
-    std::vector<HostCall> calls;
-    bool answer = true;
-
-    static bool callback(void* userData, int32_t opcode, int32_t index, float value,
-                         int32_t aux1, int32_t aux2);
-    // The calls with this opcode, in order.
-    std::vector<HostCall> withOpcode(int32_t opcode) const;
-};
 
 class TestEffect : public KSEffect {
 public:

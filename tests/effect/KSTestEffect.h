@@ -4,6 +4,7 @@
 // (continuous, 2-step, 3-step, continuous shared by all programs), an injected clock, and a
 // record of every event and host call.
 
+#include "EffectRecorders.h"
 #include "FittingText.h"
 #include "KSEffect.h"
 
@@ -19,38 +20,6 @@ enum KSTestParameter : int32_t {
 };
 
 constexpr int32_t kTestProgramCount = 3;
-
-struct KSRecordedEvent {
-    int32_t kind;
-    int32_t value;
-    bool operator==(const KSRecordedEvent& other) const
-    {
-        return kind == other.kind && value == other.value;
-    }
-};
-
-struct KSRecordedHostCall {
-    void* userData;
-    int32_t opcode;
-    int32_t index;
-    float value;
-    int32_t aux1;
-    int32_t aux2;
-};
-
-// Receives host calls; answers with `answer`.
-struct KSHostRecorder {
-    std::vector<KSRecordedHostCall> calls;
-    bool answer = true;
-
-    static bool callback(void* userData, int32_t opcode, int32_t index, float value,
-                         int32_t aux1, int32_t aux2)
-    {
-        auto* self = static_cast<KSHostRecorder*>(userData);
-        self->calls.push_back({userData, opcode, index, value, aux1, aux2});
-        return self->answer;
-    }
-};
 
 class KSTestEffect : public KSEffect {
 public:
