@@ -5,6 +5,7 @@
 #include "HostModule.h"
 #include "HostWindow.h"
 #include "../support/ProcessRun.h"
+#include "TopDownDib.h"
 
 #include <DAE.h>
 #include <gtest/gtest.h>
@@ -94,14 +95,8 @@ unsigned long long HeapBytesInUse()
 // The pixels a window shows.
 std::vector<DWORD> Capture(HWND window, int width, int height)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = createTopDownDib(width, height, &bits);
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, bitmap);
     HDC screen = GetDC(window);

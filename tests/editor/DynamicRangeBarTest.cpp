@@ -52,17 +52,9 @@ BarPtr solidBar()
     return bar;
 }
 
-struct Canvas {
-    COffscreenContext context{nullptr, 60, 640, kBlackCColor};
-
-    std::vector<long> litRows(long x)
-    {
-        std::vector<long> rows;
-        for (long y = 0; y < context.getHeight(); ++y)
-            if (!isBlack(pixelAt(context, x, y)))
-                rows.push_back(y);
-        return rows;
-    }
+// The bar draws straight into a black context of 60 x 640 pixels.
+struct Canvas : BlackCanvas {
+    Canvas() : BlackCanvas(60, 640) {}
 };
 
 std::vector<long> rowsFrom(long first, long last)

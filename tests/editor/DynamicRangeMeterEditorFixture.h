@@ -109,28 +109,6 @@ struct KickButtonFields : CKickButton {
     static CCoord imageHeightOf(const CKickButton* v) { return v->*(&KickButtonFields::heightOfOneImage); }
 };
 
-// A mouse whose left button is held for `heldPolls` reads and then let go, over `where`; the
-// clock reads `now`, which only the test moves.
-class ScriptedMouse : public CSystemInput {
-public:
-    ScriptedMouse(int heldPolls, CPoint where) : heldPolls(heldPolls), where(where) { setSystemInput(this); }
-    ~ScriptedMouse() override { setSystemInput(nullptr); }
-    ScriptedMouse(const ScriptedMouse&) = delete;
-    ScriptedMouse& operator=(const ScriptedMouse&) = delete;
-
-    long getMouseButtons() override { return polls++ < heldPolls ? kLButton : 0; }
-    CPoint getMousePosition(HWND) override { return where; }
-    unsigned long getTickCount() override { return now; }
-    void sleep(unsigned long) override {}
-
-    unsigned long now = 1000;
-
-private:
-    int heldPolls;
-    int polls = 0;
-    CPoint where;
-};
-
 // A rectangle as text, so that a failed comparison shows both.
 inline std::string describe(const CRect& r)
 {

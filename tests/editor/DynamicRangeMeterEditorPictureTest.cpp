@@ -1,6 +1,7 @@
 // The whole editor drawn off screen: against a reference picture with fixed readings, and with
 // the real effect after it metered a sine.
 #include "DynamicRangeMeterEditorFixture.h"
+#include "TopDownDib.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +45,7 @@ int difference(uint32_t a, uint32_t b)
 Picture readBitmap(HDC dc, HBITMAP bitmap, int width, int height)
 {
     Picture p{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = topDownDibInfo(width, height);
     GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), p.pixels.data(), &info, DIB_RGB_COLORS);
     for (uint32_t& px : p.pixels)
         px &= 0x00FFFFFF;

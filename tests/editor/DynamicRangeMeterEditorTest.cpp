@@ -1,5 +1,6 @@
 #include "DynamicRangeMeterEditorFixture.h"
 #include "TestEffect.h"
+#include "kit/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -263,13 +264,13 @@ TEST_F(DynamicRangeMeterEditorTest, LinkAlreadyOnGivesTheLinkedLayoutAtEveryOpen
 
 TEST_F(DynamicRangeMeterEditorTest, IdleRunsThisEditorsUpdateOnlyAfterMoreThanTwentyMilliseconds)
 {
-    ScriptedMouse clock(0, CPoint());
+    ScriptedInput clock;
     open();
     setLink(true);
-    clock.now += 20;
+    clock.ticks += 20;
     editor->idle();
     EXPECT_FALSE(editor->linkShown);
-    clock.now += 1;
+    clock.ticks += 1;
     editor->idle();
     expectLayout(*editor, kLinked, true);
 }
@@ -296,9 +297,11 @@ TEST_F(DynamicRangeMeterEditorTest, ResetButtonSendsTheCommandAtPressAndAtReleas
 {
     open();
     effect.watched = editor->resetButton;
-    ScriptedMouse mouse(3, CPoint(30, 700));
-    COffscreenContext context(frame(), 1, 1);
     CPoint where(30, 700);
+    InputSteppedByButtonReads mouse;
+    mouse.where = where;
+    mouse.script(std::vector<MouseStep>(3, {kLButton, where})); // held for three reads, then let go
+    COffscreenContext context(frame(), 1, 1);
     editor->resetButton->mouse(&context, where, kLButton);
 
     ASSERT_GE(effect.commands.size(), 2u);

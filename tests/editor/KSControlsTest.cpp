@@ -35,7 +35,7 @@ protected:
         return found;
     }
 
-    ScriptedInput input;
+    InputSteppedByPointerReads input;
     TestEffect effect;
     KSHostRecorder host;
     KSEditor editor{&effect}; // sets the linear knob mode for every test
@@ -46,7 +46,7 @@ protected:
 struct DragCase {
     const char* name;
     long clickButtons;
-    std::vector<MouseState> moves;
+    std::vector<MouseStep> moves;
     float expected;
 };
 

@@ -66,7 +66,7 @@ class EditorBase : public testing::Test {
 protected:
     void SetUp() override
     {
-        input.tick = 5000;
+        input.ticks = 5000;
         effect.setHostCallback(&host, KSHostRecorder::callback);
     }
 
@@ -80,7 +80,7 @@ protected:
             editor.addControl(editor.getFrame(), c);
     }
 
-    ScriptedInput input;
+    InputSteppedByPointerReads input;
     HostWindow window;
     TestEffect effect;
     KSHostRecorder host;
@@ -98,9 +98,9 @@ class EditorThrottle : public EditorBase, public testing::WithParamInterface<Thr
 TEST_P(EditorThrottle, UpdatesOnlyWhenMoreThanTwentyMillisecondsPassed)
 {
     const ThrottleCase c = GetParam();
-    input.tick = c.openTick;
+    input.ticks = c.openTick;
     editor.open(window.handle);
-    input.tick = c.idleTick;
+    input.ticks = c.idleTick;
     editor.idle();
     EXPECT_EQ(editor.updates, c.updates ? 1 : 0);
 }
@@ -113,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(Ticks, EditorThrottle,
 TEST_F(EditorBase, TimesEachUpdateFromTheTickItRan)
 {
     editor.open(window.handle);
-    input.tick += 30;
+    input.ticks += 30;
     editor.idle();
-    input.tick += 20;
+    input.ticks += 20;
     editor.idle();
     EXPECT_EQ(editor.updates, 1);
-    input.tick += 1;
+    input.ticks += 1;
     editor.idle();
     EXPECT_EQ(editor.updates, 2);
 }
@@ -127,17 +127,17 @@ TEST_F(EditorBase, RedrawRequestRedrawsTheWholeFrameAtTheNextTimedUpdateOnly)
 {
     auto* view = new DrawCounter(CRect(0, 0, 50, 50));
     openWith({view});
-    input.tick += 21;
+    input.ticks += 21;
     editor.idle(); // draws what was added
     const int drawn = view->draws;
 
     editor.requestRedraw();
-    input.tick += 10;
+    input.ticks += 10;
     editor.idle();
     EXPECT_EQ(view->draws, drawn);
     EXPECT_TRUE(editor.redrawPending());
 
-    input.tick += 11;
+    input.ticks += 11;
     editor.idle();
     EXPECT_EQ(view->draws, drawn + 1);
     EXPECT_FALSE(editor.redrawPending());
@@ -184,7 +184,7 @@ TEST_F(EditorBase, RefreshesParameterControlsWhenTheCounterMoves)
 TEST_F(EditorBase, WithoutFrameUpdatesRecordNoCounterAndDropARedrawRequest)
 {
     editor.requestRedraw();
-    input.tick += 21;
+    input.ticks += 21;
     editor.idle();
     EXPECT_EQ(editor.updates, 1);
     EXPECT_FALSE(editor.redrawPending());
@@ -495,7 +495,7 @@ class ClickCounter : public CControl {
 public:
     explicit ClickCounter(const CRect& size) : CControl(size, nullptr, 0) {}
     void mouse(CDrawContext*, CPoint& where, long buttons) override { clicks.push_back({buttons, where}); }
-    std::vector<MouseState> clicks;
+    std::vector<MouseStep> clicks;
 };
 
 TEST_F(EditorBase, MouseGoesToTheFrameWithTheButtonsTheKitReads)
@@ -506,7 +506,7 @@ TEST_F(EditorBase, MouseGoesToTheFrameWithTheButtonsTheKitReads)
     EXPECT_EQ(editor.mouse(5, 6), 1);
     ASSERT_EQ(target->clicks.size(), 1u);
     EXPECT_EQ(target->clicks[0].buttons, kLButton | kShift);
-    EXPECT_EQ(target->clicks[0].point, CPoint(5, 6));
+    EXPECT_EQ(target->clicks[0].where, CPoint(5, 6));
 }
 
 TEST_F(EditorBase, KeysAreHandledOnlyWhenTheFrameSaysSo)

@@ -7,28 +7,9 @@
 
 namespace {
 
-// Draws a view straight into a black off-screen context of 200 x 620 pixels.
-struct Canvas {
-    COffscreenContext context{nullptr, 200, 620, kBlackCColor};
-
-    // The rows of column x that are not black.
-    std::vector<long> litRows(long x)
-    {
-        std::vector<long> rows;
-        for (long y = 0; y < context.getHeight(); ++y)
-            if (!isBlack(pixelAt(context, x, y)))
-                rows.push_back(y);
-        return rows;
-    }
-
-    std::vector<long> litColumns(long y)
-    {
-        std::vector<long> columns;
-        for (long x = 0; x < context.getWidth(); ++x)
-            if (!isBlack(pixelAt(context, x, y)))
-                columns.push_back(x);
-        return columns;
-    }
+// Views draw straight into a black context of 200 x 620 pixels.
+struct Canvas : BlackCanvas {
+    Canvas() : BlackCanvas(200, 620) {}
 };
 
 template <typename View>

@@ -134,7 +134,7 @@ protected:
 };
 
 TEST_F(KickButton, NotifiesOnPressAndOnReleaseWithTheValueBackToZero) {
-    ScriptedInput input;
+    InputSteppedByButtonReads input;
     input.script({{kLButton, CPoint(25, 25)}, {kLButton, CPoint(26, 25)}, {kLButton, CPoint(26, 26)}, {0, CPoint(26, 26)}});
     CPoint where(25, 25);
     frame.mouse(&target, where, kLButton);
@@ -145,7 +145,7 @@ TEST_F(KickButton, NotifiesOnPressAndOnReleaseWithTheValueBackToZero) {
 }
 
 TEST_F(KickButton, FollowsThePointerOutAndBackWhileHeld) {
-    ScriptedInput input;
+    InputSteppedByButtonReads input;
     input.script({{kLButton, CPoint(40, 25)}, {kLButton, CPoint(25, 25)}, {0, CPoint(25, 25)}});
     CPoint where(25, 25);
     frame.mouse(&target, where, kLButton);
@@ -205,7 +205,7 @@ TEST_F(ControlsTest, KnobInLinearModeFollowsTheDragUpAndRight) {
     auto* knob = new CKnob(CRect(0, 0, 40, 40), &listener, 1, nullptr, nullptr, CPoint());
     knob->setValue(0.0f);
     frame.addView(knob);
-    ScriptedInput input;
+    InputSteppedByButtonReads input;
     input.script({{kLButton, CPoint(20, 20)}, {kLButton, CPoint(20, -30)}, {kLButton, CPoint(40, -30)}, {0, CPoint(40, -30)}});
     CPoint where(20, 20);
     frame.mouse(&target, where, kLButton);
@@ -289,7 +289,7 @@ TEST_F(ControlsTest, HorizontalSwitchTakesThePositionUnderThePointer) {
     bitmap->forget();
     frame.addView(row);
     EXPECT_EQ(row->getMaxPositions(), 4);
-    ScriptedInput input;
+    InputSteppedByButtonReads input;
     input.script({{kLButton, CPoint(12, 2)}, {kLButton, CPoint(39, 2)}, {0, CPoint(39, 2)}});
     CPoint where(3, 2);
     frame.mouse(&target, where, kLButton);

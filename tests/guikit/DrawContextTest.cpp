@@ -155,7 +155,7 @@ TEST_F(DrawContextTest, ClipRectangleLimitsDrawingUntilReset) {
 }
 
 TEST_F(DrawContextTest, MouseButtonsAndLocationComeFromTheInstalledSource) {
-    ScriptedInput input;
+    InputSteppedByButtonReads input;
     input.script({{kLButton | kShift, CPoint(12, 34)}});
     EXPECT_EQ(target.getMouseButtons(), kLButton | kShift);
     CPoint where;

@@ -217,7 +217,7 @@ TEST_F(FrameTest, ClickGoesToTheTopmostViewUnderThePointAndEndsAnotherViewsFocus
 }
 
 TEST_F(FrameTest, ButtonsOfMinusOneAreReadFromTheContext) {
-    ScriptedInput input;
+    InputSteppedByButtonReads input;
     input.script({{kRButton | kAlt, CPoint()}});
     COffscreenContext context(&frame, 1, 1);
     CPoint where(7, 7);

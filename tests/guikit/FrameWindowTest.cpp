@@ -85,7 +85,7 @@ TEST_F(FrameWindow, FrameWithoutSystemWindowHasNoWindow) {
 }
 
 TEST_F(FrameWindow, PressGoesToTheViewUnderThePointWithTheButtonsReadFromTheSystem) {
-    ScriptedInput input;
+    InputSteppedByButtonReads input;
     input.script({{kLButton | kControl, CPoint()}});
     CFrame frame(CRect(0, 0, 60, 40), host, nullptr);
     auto* view = new PaintView(CRect(10, 5, 20, 15), kRed, "v", &log);

@@ -1,43 +1,12 @@
-// Shared helpers of the kit's tests: a scripted mouse and clock, generated bitmaps, pixel reads
-// and views that record what is done to them.
+// Shared helpers of the kit's tests: generated bitmaps, pixel reads and views that record what is
+// done to them. The scripted mouse and clock are shared with the editor's tests.
 #pragma once
 
+#include "kit/ScriptedInput.h"
 #include "vstgui.h"
 
-#include <deque>
 #include <string>
 #include <vector>
-
-// Mouse and clock under the test's control. Each getMouseButtons takes the next scripted step
-// (buttons and pointer); after the script the button is up. sleep advances the clock.
-class ScriptedInput : public CSystemInput {
-public:
-    struct Step {
-        long buttons;
-        CPoint where;
-    };
-
-    ScriptedInput() { setSystemInput(this); }
-    ~ScriptedInput() override { setSystemInput(nullptr); }
-
-    void script(std::vector<Step> steps) { pending.assign(steps.begin(), steps.end()); }
-
-    long getMouseButtons() override;
-    CPoint getMousePosition(HWND) override { return where; }
-    unsigned long getTickCount() override { return ticks; }
-    void sleep(unsigned long milliseconds) override {
-        sleeps.push_back(milliseconds);
-        ticks += milliseconds;
-    }
-
-    unsigned long ticks = 1000;
-    CPoint where;
-    std::vector<unsigned long> sleeps;
-    int polls = 0;
-
-private:
-    std::deque<Step> pending;
-};
 
 // A 32-bit top-down bitmap whose pixel (x, y) is colour(x, y).
 template <typename ColourOf>
