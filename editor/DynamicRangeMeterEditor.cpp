@@ -140,7 +140,7 @@ void DynamicRangeMeterEditor::updateControls()
 void DynamicRangeMeterEditor::valueChanged(CDrawContext* context, CControl* control)
 {
     if (control && control == resetButton) {
-        pluginEffect->handleEditorCommand(0, 0, 0, 0);
+        pluginEffect->handleEditorCommand(kCommandResetMaxima, 0, 0, 0);
         return;
     }
     KSEditor::valueChanged(context, control);
@@ -175,7 +175,8 @@ void DynamicRangeMeterEditor::feedDrBar(CDynamicRangeMeter* bar, int drChannel, 
     bar->setDrValue(decibels(dr));
     const float peak = pluginEffect->getMeterValue(peakFollowChannel);
     const float ratio = peak / pluginEffect->getMeterValue(drChannel);
-    bar->setLowerValue((decibels(ratio) + 48.0f) / 48.0f);
+    const float range = static_cast<float>(kMeterRangeDb);
+    bar->setLowerValue((decibels(ratio) + range) / range);
     bar->setValue(pluginEffect->getMeterNormalized(peakFollowChannel));
 }
 

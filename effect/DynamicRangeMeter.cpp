@@ -157,7 +157,7 @@ int32_t DynamicRangeMeter::getTypeFlags()
 
 bool DynamicRangeMeter::handleEditorCommand(int32_t command, int32_t a, int32_t b, int32_t c)
 {
-    if (command != 0)
+    if (command != kCommandResetMaxima)
         return KSEffect::handleEditorCommand(command, a, b, c);
     requestMaximaReset();
     return true;

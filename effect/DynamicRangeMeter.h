@@ -37,6 +37,9 @@ enum DynamicRangeMeterChannel : int32_t {
 
 constexpr double kMeterRangeDb = 48.0;
 
+// The editor command of the reset button.
+constexpr int32_t kCommandResetMaxima = 0;
+
 // 10 to the single-precision -4.8, in single precision (about -96 dB): below it a level reads
 // "-oo". Computed on first use and shared by all instances.
 float meterTextFloor();
