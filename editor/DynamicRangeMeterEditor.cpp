@@ -117,6 +117,7 @@ bool DynamicRangeMeterEditor::open(void* systemWindow)
     return true;
 }
 
+// Only a hook: this editor has no idle work of its own; KSEditor's idle runs updateControls.
 void DynamicRangeMeterEditor::idle()
 {
     KSEditor::idle();
