@@ -135,11 +135,17 @@ TEST_F(DynamicRangeMeterEditorTest, ViewsCarryTheirSettings)
         EXPECT_EQ(LevelMeterFields::decayOf(meter), 1.0f);
         EXPECT_FALSE(LevelMeterFields::offscreenOf(meter));
     }
-    for (long i = 8; i < 13; ++i) {
-        auto* line = static_cast<CLineMeter*>(frame()->getView(i));
-        const bool horizontal = i == 12;
-        EXPECT_EQ(LineMeterFields::rangeOf(line), horizontal ? 158 : 482);
-        EXPECT_EQ(LineMeterFields::styleOf(line), horizontal ? kHorizontal : kVertical);
+    // The hold lines travel down the bars' strips, the correlation line across its own.
+    const struct {
+        long index;
+        int32_t range;
+        int32_t style;
+    } lines[] = {{8, 482, kVertical}, {9, 482, kVertical}, {10, 482, kVertical}, {11, 482, kVertical},
+                 {12, 158, kHorizontal}};
+    for (const auto& row : lines) {
+        auto* line = static_cast<CLineMeter*>(frame()->getView(row.index));
+        EXPECT_EQ(LineMeterFields::rangeOf(line), row.range) << "control " << row.index + 1;
+        EXPECT_EQ(LineMeterFields::styleOf(line), row.style) << "control " << row.index + 1;
         EXPECT_EQ(LineMeterFields::thicknessOf(line), 1);
         EXPECT_EQ(LineMeterFields::decayOf(line), 1.0f);
         EXPECT_FALSE(LineMeterFields::offscreenOf(line));
