@@ -12,20 +12,27 @@ bool isBlack(const CColor& color)
     return color.red == 0 && color.green == 0 && color.blue == 0;
 }
 
+namespace {
+
+// The places 0 to count - 1 whose pixel is not black.
+template <typename PixelOf>
+std::vector<long> litPlaces(long count, PixelOf pixel)
+{
+    std::vector<long> places;
+    for (long i = 0; i < count; ++i)
+        if (!isBlack(pixel(i)))
+            places.push_back(i);
+    return places;
+}
+
+} // namespace
+
 std::vector<long> BlackCanvas::litRows(long x)
 {
-    std::vector<long> rows;
-    for (long y = 0; y < context.getHeight(); ++y)
-        if (!isBlack(pixelAt(context, x, y)))
-            rows.push_back(y);
-    return rows;
+    return litPlaces(context.getHeight(), [&](long y) { return pixelAt(context, x, y); });
 }
 
 std::vector<long> BlackCanvas::litColumns(long y)
 {
-    std::vector<long> columns;
-    for (long x = 0; x < context.getWidth(); ++x)
-        if (!isBlack(pixelAt(context, x, y)))
-            columns.push_back(x);
-    return columns;
+    return litPlaces(context.getWidth(), [&](long x) { return pixelAt(context, x, y); });
 }
