@@ -1,6 +1,7 @@
-// Every reading and text of a fixed programme, folded into one fingerprint. The readings are
-// specified to the bit, so both builds (and every later change that keeps them) must give the
-// same value; the signal comes from integer arithmetic alone, so it is the same everywhere.
+// Every reading and text of a fixed programme, folded into one fingerprint. The meter rounds
+// each product and sum on its own, so the native and the 32-bit Windows build give the same
+// bits, and so must every later change that keeps the readings; the signal comes from integer
+// arithmetic alone, so it is the same everywhere.
 
 #include "DynamicRangeMeter.h"
 #include "MeterProbe.h"
