@@ -25,25 +25,28 @@ int32_t addSaturated(int32_t count, int32_t frames)
 
 // A hold restarts on a level equal to the held one; it starts to fall in the first block that
 // begins with its counter at or above holdLength.
-void holdLevel(float level, float& held, int32_t& count, int32_t holdLength, int32_t frames,
-               double decay)
+void holdLevel(float level, RelaxedAtomic<float>& held, RelaxedAtomic<int32_t>& count,
+               int32_t holdLength, int32_t frames, double decay)
 {
-    if (!(level < held)) {
+    const float value = held;
+    const int32_t kept = count;
+    if (!(level < value)) {
         held = level;
         count = 0;
-    } else if (count < holdLength) {
-        count = addSaturated(count, frames);
+    } else if (kept < holdLength) {
+        count = addSaturated(kept, frames);
     } else {
-        held = storeNormal(static_cast<double>(held) * decay);
+        held = storeNormal(static_cast<double>(value) * decay);
     }
 }
 
-void follow(float& dr, float& peakFollow, float crest, float samplePeak, double smoothing,
-            double rise, double fall)
+void follow(RelaxedAtomic<float>& dr, RelaxedAtomic<float>& peakFollow, float crest,
+            float samplePeak, double smoothing, double rise, double fall)
 {
     dr = storeNormal(smoothing * dr + (1.0 - smoothing) * crest);
-    const double k = peakFollow < samplePeak ? rise : fall;
-    peakFollow = storeNormal(k * peakFollow + (1.0 - k) * samplePeak);
+    const float followed = peakFollow;
+    const double k = followed < samplePeak ? rise : fall;
+    peakFollow = storeNormal(k * followed + (1.0 - k) * samplePeak);
 }
 
 // Seconds in which a per-15-ms factor brings a one-pole filter to 1/e.
@@ -171,7 +174,7 @@ bool DynamicRangeMeter::acceptsChannelConfig(int32_t inputs, int32_t outputs)
 void DynamicRangeMeter::onEffectEvent(int32_t kind, int32_t value)
 {
     if (kind == kEventParameterChanged && value == kParamMono) {
-        meter->monoFlag = getParameterStep(kParamMono) != 0 ? 1.0f : 0.0f;
+        meter->requestMono(getParameterStep(kParamMono) != 0 ? 1.0f : 0.0f);
     } else if (kind == kEventMetersReset) {
         clearDisplay();
         requestMaximaReset();
@@ -290,8 +293,7 @@ void DynamicRangeMeter::processFrames(float** inputs, float** outputs, int32_t f
 
 void DynamicRangeMeter::requestMaximaReset()
 {
-    meter->resetFlag = 1.0f;
-    meter->recompute = 1;
+    meter->requestReset(1.0f);
 }
 
 void DynamicRangeMeter::clearDisplay()
@@ -321,8 +323,7 @@ void DynamicRangeMeter::computeDisplayCoefficients(float rate, int32_t frames)
     followRise = drSmoothing;
     followFall = static_cast<float>(std::exp(-n / (t99 * sr)));
 
-    meter->sampleRate = static_cast<int32_t>(sr);
-    meter->recompute = 2;
+    meter->requestRate(static_cast<int32_t>(sr));
     lastSamplingRate = rate;
     lastBlockLength = frames;
 }
@@ -330,22 +331,23 @@ void DynamicRangeMeter::computeDisplayCoefficients(float rate, int32_t frames)
 void DynamicRangeMeter::updateDisplay(int32_t frames)
 {
     const double decay = displayDecay;
+    const float blockPeakL = readings.blockPeakL, blockPeakR = readings.blockPeakR;
     const double peakL = static_cast<double>(peakDisplayL) * decay;
     const double peakR = static_cast<double>(peakDisplayR) * decay;
-    peakDisplayL = readings.blockPeakL > peakL ? readings.blockPeakL : storeNormal(peakL);
-    peakDisplayR = readings.blockPeakR > peakR ? readings.blockPeakR : storeNormal(peakR);
+    peakDisplayL = blockPeakL > peakL ? blockPeakL : storeNormal(peakL);
+    peakDisplayR = blockPeakR > peakR ? blockPeakR : storeNormal(peakR);
 
-    holdLevel(readings.blockPeakL, peakHoldL, peakHoldCountL, holdLength, frames, decay);
-    holdLevel(readings.blockPeakR, peakHoldR, peakHoldCountR, holdLength, frames, decay);
+    holdLevel(blockPeakL, peakHoldL, peakHoldCountL, holdLength, frames, decay);
+    holdLevel(blockPeakR, peakHoldR, peakHoldCountR, holdLength, frames, decay);
 
     const double gain = rmsDisplayGain;
-    rmsDisplayL = storeNormal(rmsDisplayL + (static_cast<double>(readings.rmsL) - rmsDisplayL) *
-                                                gain);
-    rmsDisplayR = storeNormal(rmsDisplayR + (static_cast<double>(readings.rmsR) - rmsDisplayR) *
-                                                gain);
+    const float rmsL = readings.rmsL, rmsR = readings.rmsR;
+    const float displayL = rmsDisplayL, displayR = rmsDisplayR;
+    rmsDisplayL = storeNormal(displayL + (static_cast<double>(rmsL) - displayL) * gain);
+    rmsDisplayR = storeNormal(displayR + (static_cast<double>(rmsR) - displayR) * gain);
 
-    holdLevel(readings.rmsL, rmsHoldL, rmsHoldCountL, holdLength, frames, decay);
-    holdLevel(readings.rmsR, rmsHoldR, rmsHoldCountR, holdLength, frames, decay);
+    holdLevel(rmsL, rmsHoldL, rmsHoldCountL, holdLength, frames, decay);
+    holdLevel(rmsR, rmsHoldR, rmsHoldCountR, holdLength, frames, decay);
 
     follow(drL, peakFollowL, readings.crestL, readings.samplePeakL, drSmoothing, followRise,
            followFall);

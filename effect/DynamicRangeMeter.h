@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KSEffect.h"
+#include "RelaxedAtomic.h"
 #include "StereoMeter.h"
 
 #include <cstdint>
@@ -74,19 +75,20 @@ protected:
     std::unique_ptr<StereoMeter> meter;
     StereoMeterReadings readings = {};
 
-    // Display stage.
-    float peakDisplayL = 0.0f, peakDisplayR = 0.0f;
-    float rmsDisplayL = 0.0f, rmsDisplayR = 0.0f;
-    float peakHoldL = 0.0f, peakHoldR = 0.0f;
-    int32_t peakHoldCountL = 0, peakHoldCountR = 0;
-    float rmsHoldL = 0.0f, rmsHoldR = 0.0f;
-    int32_t rmsHoldCountL = 0, rmsHoldCountR = 0;
-    float drL = 0.0f;
-    float peakFollowL = 0.0f;
-    float drR = 0.0f;
-    float peakFollowR = 0.0f;
-    float drStereo = 0.0f;
-    float peakFollowMax = 0.0f;
+    // Display stage: the render path writes it, the editor's idle path reads it and a meters
+    // reset on the control path clears it.
+    RelaxedAtomic<float> peakDisplayL = 0.0f, peakDisplayR = 0.0f;
+    RelaxedAtomic<float> rmsDisplayL = 0.0f, rmsDisplayR = 0.0f;
+    RelaxedAtomic<float> peakHoldL = 0.0f, peakHoldR = 0.0f;
+    RelaxedAtomic<int32_t> peakHoldCountL = 0, peakHoldCountR = 0;
+    RelaxedAtomic<float> rmsHoldL = 0.0f, rmsHoldR = 0.0f;
+    RelaxedAtomic<int32_t> rmsHoldCountL = 0, rmsHoldCountR = 0;
+    RelaxedAtomic<float> drL = 0.0f;
+    RelaxedAtomic<float> peakFollowL = 0.0f;
+    RelaxedAtomic<float> drR = 0.0f;
+    RelaxedAtomic<float> peakFollowR = 0.0f;
+    RelaxedAtomic<float> drStereo = 0.0f;
+    RelaxedAtomic<float> peakFollowMax = 0.0f;
 
     // Its per-block coefficients, computed by the first block.
     float displayDecay = 0.0f;

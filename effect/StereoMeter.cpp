@@ -61,28 +61,26 @@ void holdPeak(float a, float& peak, int32_t& count, int32_t holdSamples, double 
         peak = storeNormal(static_cast<double>(peak) * release);
 }
 
-// 100 x sample limited to -1..1 and rounded to float. Done in float, which rounds the exact
-// product once as the double would. The magnitude is limited and the sign put back as an
-// integer bit: no branch depends on the sign of noise, and no float bit operation has to
-// reload a spilled sample.
-float limitedCorrelationInput(float sample)
-{
-    const float scaled = 100.0f * std::fabs(sample);
-    const float limited = scaled < 1.0f ? scaled : 1.0f;
-    uint32_t sampleBits, limitedBits;
-    std::memcpy(&sampleBits, &sample, sizeof sampleBits);
-    std::memcpy(&limitedBits, &limited, sizeof limitedBits);
-    limitedBits |= sampleBits & 0x80000000u;
-    float result;
-    std::memcpy(&result, &limitedBits, sizeof result);
-    return result;
-}
-
 // One non-finite sample would otherwise leave the mean squares, the correlation and the crests
 // broken for good (a reset does not clear them), so it is measured as silence.
 float measurable(float sample)
 {
     return std::fabs(sample) <= FLT_MAX ? sample : 0.0f;
+}
+
+// The mono flag as it is read at every sample: not zero, tested on its bits but the sign, which
+// is one integer test.
+bool monoOn(const StereoMeter& m)
+{
+    const float flag = m.monoFlag;
+    uint32_t bits;
+    std::memcpy(&bits, &flag, sizeof bits);
+    return (bits & 0x7FFFFFFFu) != 0;
+}
+
+float monoSum(float left, float right)
+{
+    return static_cast<float>((static_cast<double>(left) + right) * 0.5);
 }
 
 void riseOrFall(float& crest, double c, const StereoMeter& m)
@@ -122,7 +120,7 @@ float smooth(float smoothed, float meanSquare, const StereoMeter& m)
 void StereoMeter::init()
 {
     parameterCount = 2;
-    recompute = 2;
+    recompute = kRecomputeForNewState;
     sampleRate = 44100;
     samplePeakL = samplePeakR = 0.0f;
     meanSquareL = meanSquareR = 0.0f;
@@ -134,6 +132,23 @@ void StereoMeter::init()
     blockLength = 0;
     monoFlag = 0.0f;
     resetFlag = 0.0f;
+}
+
+void StereoMeter::requestMono(float flag)
+{
+    monoFlag = flag;
+}
+
+void StereoMeter::requestReset(float flag)
+{
+    resetFlag = flag;
+    recompute = kRecomputeForRequest;
+}
+
+void StereoMeter::requestRate(int32_t rate)
+{
+    sampleRate = rate;
+    recompute = kRecomputeForNewState;
 }
 
 void StereoMeter::computeCoefficients()
@@ -156,9 +171,10 @@ void StereoMeter::computeCoefficients()
     crestFallGain = gainOf(crestFallCoef);
 }
 
+// The requests are read once, here.
 void StereoMeter::startBlock(int frames)
 {
-    if (recompute == 0 && frames == blockLength)
+    if (recompute == kRecomputeNone && frames == blockLength)
         return;
     if (resetFlag != 0.0f) {
         resetFlag = 0.0f;
@@ -167,7 +183,7 @@ void StereoMeter::startBlock(int frames)
     }
     blockLength = frames;
     computeCoefficients();
-    recompute = 0;
+    recompute = kRecomputeNone;
 }
 
 namespace {
@@ -269,44 +285,78 @@ void measureBlockPeaks(const float* samples, int frames, ChannelPeak& c, int32_t
     c.count = static_cast<int32_t>(lastBefore < INT32_MAX ? lastBefore + 1 : INT32_MAX);
 }
 
-void measureRecurrences(const float* left, const float* right, int frames, Recurrences& r,
-                        const StereoMeter& m)
+// What the recurrences take of a left and right sample, side by side in the low two lanes.
+struct RecurrenceInputs {
+    __m128 squares;
+    __m128 correlation; // 100 x each sample, limited to -1..1
+};
+
+// A non-finite sample is measured as silence, as measurable does. The correlation input is done
+// in float, which rounds the exact product once as the double would; its magnitude is limited
+// and the sign put back as a bit.
+RecurrenceInputs recurrenceInputs(float left, float right)
 {
-    float squareL = r.squareL, squareR = r.squareR;
-    double corr = r.correlation;
-    const double squareCoef = m.meanSquareCoef, squareGain = m.meanSquareGain;
-    const double corrCoef = m.correlationCoef, corrGain = m.correlationGain;
-    for (int k = 0; k < frames; ++k) {
-        const float sL = measurable(left[k]), sR = measurable(right[k]);
-        squareL = storeNormal(squareGain * static_cast<double>(sL * sL) + squareCoef * squareL);
-        squareR = storeNormal(squareGain * static_cast<double>(sR * sR) + squareCoef * squareR);
-        const double u = limitedCorrelationInput(sL), v = limitedCorrelationInput(sR);
-        corr = roundAsFloat(corrGain * (u * v) + corrCoef * corr);
-    }
-    r = Recurrences{squareL, squareR, corr};
+    const __m128 signBit = _mm_set1_ps(-0.0f), largest = _mm_set1_ps(FLT_MAX);
+    const __m128 in = _mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right));
+    const __m128 finite = _mm_cmple_ps(_mm_andnot_ps(signBit, in), largest);
+    const __m128 s = _mm_and_ps(in, finite);
+    const __m128 squares = _mm_mul_ps(s, s);
+    const __m128 scaled = _mm_mul_ps(_mm_set1_ps(100.0f), _mm_andnot_ps(signBit, s));
+    const __m128 limited = _mm_min_ps(scaled, _mm_set1_ps(1.0f));
+    return RecurrenceInputs{squares, _mm_or_ps(limited, _mm_and_ps(s, signBit))};
 }
 
-void writeMono(float* left, float* right, int frames)
+// Both mean squares one sample on: gain * square + coef * mean square in double, each lane
+// stored as storeNormal does.
+__m128 nextMeanSquares(__m128 meanSquares, __m128 squares, __m128d gain, __m128d coef)
 {
+    __m128d next = _mm_add_pd(_mm_mul_pd(gain, _mm_cvtps_pd(squares)),
+                              _mm_mul_pd(coef, _mm_cvtps_pd(meanSquares)));
+    const __m128d tiny = _mm_cmplt_pd(next, _mm_set1_pd(FLT_MIN));
+    if (_mm_movemask_pd(tiny) != 0)
+        next = _mm_andnot_pd(tiny, next);
+    return _mm_cvtpd_ps(next);
+}
+
+// The three recurrences, and the mono sum written over each sample once it is measured, where
+// the flag reads set at that sample: a change from the control path takes effect within a block.
+// The two mean squares go side by side in one vector: that halves their work and leaves the
+// 32-bit build registers for every state.
+void measureRecurrences(float* left, float* right, int frames, Recurrences& r,
+                        const StereoMeter& m)
+{
+    __m128 meanSquares = _mm_unpacklo_ps(_mm_set_ss(r.squareL), _mm_set_ss(r.squareR));
+    double corr = r.correlation;
+    const __m128d squareCoef = _mm_set1_pd(m.meanSquareCoef);
+    const __m128d squareGain = _mm_set1_pd(m.meanSquareGain);
+    const double corrCoef = m.correlationCoef, corrGain = m.correlationGain;
     for (int k = 0; k < frames; ++k) {
-        const float mono = static_cast<float>((static_cast<double>(left[k]) + right[k]) * 0.5);
-        left[k] = mono;
-        right[k] = mono;
+        const RecurrenceInputs in = recurrenceInputs(left[k], right[k]);
+        meanSquares = nextMeanSquares(meanSquares, in.squares, squareGain, squareCoef);
+        const __m128d uv = _mm_cvtps_pd(in.correlation);
+        const double u = _mm_cvtsd_f64(uv), v = _mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv));
+        corr = roundAsFloat(corrGain * (u * v) + corrCoef * corr);
+        if (monoOn(m)) {
+            const float mono = monoSum(left[k], right[k]);
+            left[k] = mono;
+            right[k] = mono;
+        }
     }
+    const float squareL = _mm_cvtss_f32(meanSquares);
+    const float squareR = _mm_cvtss_f32(_mm_shuffle_ps(meanSquares, meanSquares, 1));
+    r = Recurrences{squareL, squareR, corr};
 }
 
 // Each sample's values depend only on the samples and on their own state, so a block is measured
 // in passes: the peaks of each channel, then the three recurrences together (their latencies
 // overlap). In one loop the 32-bit build has too few registers for all the states and keeps
-// some in memory, in the way of the recurrences. The mono sum comes after measuring: the meter
-// always sees the samples as they arrived.
+// some in memory, in the way of the recurrences. The mono sum is written in the last pass, after
+// each sample is measured: the meter always sees the samples as they arrived.
 void measureWholeBlock(float* left, float* right, int frames, SampleState& s, const StereoMeter& m)
 {
     measureBlockPeaks(left, frames, s.peakL, m.holdSamples, m.peakRelease);
     measureBlockPeaks(right, frames, s.peakR, m.holdSamples, m.peakRelease);
     measureRecurrences(left, right, frames, s.recurrences, m);
-    if (m.monoFlag != 0.0f)
-        writeMono(left, right, frames);
 }
 
 // With buffers that share some but not all of their samples, a mono sum written into one is a
@@ -317,7 +367,6 @@ void measureOneByOne(float* left, float* right, int frames, SampleState& s, cons
         measurePeaks(left + k, 1, s.peakL, m.holdSamples, m.peakRelease);
         measurePeaks(right + k, 1, s.peakR, m.holdSamples, m.peakRelease);
         measureRecurrences(left + k, right + k, 1, s.recurrences, m);
-        writeMono(left + k, right + k, 1);
     }
 }
 
@@ -337,7 +386,7 @@ void StereoMeter::measureBlock(float* left, float* right, StereoMeterReadings* o
     SampleState s{{BlockRun{}, samplePeakL, holdCountL},
                   {BlockRun{}, samplePeakR, holdCountR},
                   {meanSquareL, meanSquareR, correlation}};
-    if (monoFlag != 0.0f && overlapInPart(left, right, frames))
+    if (overlapInPart(left, right, frames))
         measureOneByOne(left, right, frames, s, *this);
     else
         measureWholeBlock(left, right, frames, s, *this);
@@ -429,7 +478,7 @@ StereoMeter* stereoMeterReset(StereoMeter* meter)
     meter->maxL = meter->maxR = 0.0f;
     meter->crestL = meter->crestR = meter->crestStereo = 0.0f;
     meter->holdCountL = meter->holdCountR = 0;
-    meter->recompute = 2;
+    meter->recompute = kRecomputeForNewState;
     return meter;
 }
 
@@ -437,11 +486,12 @@ int stereoMeterSetParameter(StereoMeter* meter, int index, float value)
 {
     if (!meter || index < 0 || index >= meter->parameterCount)
         return 0;
-    if (index == 0)
-        meter->monoFlag = value;
-    else if (index == 1)
-        meter->resetFlag = value;
-    meter->recompute = 1;
+    if (index == 0) {
+        meter->requestMono(value);
+        meter->recompute = kRecomputeForRequest;
+    } else {
+        meter->requestReset(value);
+    }
     return 0;
 }
 
@@ -453,10 +503,8 @@ int stereoMeterProcess(StereoMeter* meter, int sampleRate, float** channels, int
     // A missing channel cannot be measured or rewritten; such a call is refused whole.
     if (!channels[0] || !channels[1])
         return 0;
-    if (sampleRate != meter->sampleRate) {
-        meter->sampleRate = sampleRate;
-        meter->recompute = 2;
-    }
+    if (sampleRate != meter->sampleRate)
+        meter->requestRate(sampleRate);
     meter->measureBlock(channels[0], channels[1], out ? *out : nullptr, frames);
     return 1;
 }

@@ -15,8 +15,8 @@ namespace {
 // Where each channel's raw value comes from: a display-stage field or a readings field.
 struct ChannelSource {
     int32_t channel;
-    float MeterProbe::*display;
-    float StereoMeterReadings::*reading;
+    RelaxedAtomic<float> MeterProbe::*display;
+    RelaxedAtomic<float> StereoMeterReadings::*reading;
 };
 
 const ChannelSource kLevelChannels[] = {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -57,8 +58,10 @@ bool sameBits(const StereoMeterReadings& a, const StereoMeterReadings& b)
 
 TEST(StereoMeterTest, InitClearsTheStateAndAsksForCoefficients)
 {
-    StereoMeter m;
-    std::memset(&m, 0x55, sizeof m);
+    // A record made over garbage.
+    alignas(StereoMeter) unsigned char storage[sizeof(StereoMeter)];
+    std::memset(storage, 0x55, sizeof storage);
+    StereoMeter& m = *new (storage) StereoMeter;
     m.init();
     EXPECT_EQ(m.parameterCount, 2);
     EXPECT_EQ(m.recompute, 2);
