@@ -287,20 +287,22 @@ void measureBlockPeaks(const float* samples, int frames, ChannelPeak& c, int32_t
 
 // What the recurrences take of a left and right sample, side by side in the low two lanes.
 struct RecurrenceInputs {
-    __m128 squares;
+    __m128 squares;     // their squares, limited to the largest float
     __m128 correlation; // 100 x each sample, limited to -1..1
 };
 
-// A non-finite sample is measured as silence, as measurable does. The correlation input is done
-// in float, which rounds the exact product once as the double would; its magnitude is limited
-// and the sign put back as a bit.
+// A non-finite sample is measured as silence, as measurable does. The square of a finite sample
+// of 2^64 or more overflows, and an infinite mean square would stay infinite for good: it is
+// taken as the largest float, so that such a sample is forgotten as the averaging goes on, like
+// any other. The correlation input is done in float, which rounds the exact product once as the
+// double would; its magnitude is limited and the sign put back as a bit.
 RecurrenceInputs recurrenceInputs(float left, float right)
 {
     const __m128 signBit = _mm_set1_ps(-0.0f), largest = _mm_set1_ps(FLT_MAX);
     const __m128 in = _mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right));
     const __m128 finite = _mm_cmple_ps(_mm_andnot_ps(signBit, in), largest);
     const __m128 s = _mm_and_ps(in, finite);
-    const __m128 squares = _mm_mul_ps(s, s);
+    const __m128 squares = _mm_min_ps(_mm_mul_ps(s, s), largest);
     const __m128 scaled = _mm_mul_ps(_mm_set1_ps(100.0f), _mm_andnot_ps(signBit, s));
     const __m128 limited = _mm_min_ps(scaled, _mm_set1_ps(1.0f));
     return RecurrenceInputs{squares, _mm_or_ps(limited, _mm_and_ps(s, signBit))};

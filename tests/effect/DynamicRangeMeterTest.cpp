@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <ostream>
 #include <cstring>
@@ -198,6 +199,54 @@ TEST(DynamicRangeMeterTest, PassesTheAudioUnchangedWithMonoOff)
     effect.processFrames(io, io, 300);
     EXPECT_EQ(std::memcmp(l.data(), left.data(), 300 * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(r.data(), right.data(), 300 * sizeof(float)), 0);
+}
+
+TEST(DynamicRangeMeterTest, AHugeSampleLeavesEveryReadingFiniteAndTheRmsForgetsIt)
+{
+    struct Case {
+        const char* name;
+        float level; // on the left; the right gets -level
+        bool wholeBlock;
+    };
+    // 2^64 is the smallest float whose square overflows.
+    const Case cases[] = {{"OneAt2To64", 0x1p64f, false},
+                          {"BlockAt2To64", 0x1p64f, true},
+                          {"OneAtTheLargestFloat", FLT_MAX, false},
+                          {"BlockAtTheLargestFloat", FLT_MAX, true}};
+    const int32_t rmsChannels[] = {kMeterRmsL, kMeterRmsR, kMeterRmsHoldL, kMeterRmsHoldR};
+    const int hitBlock = 100, lastBlock = hitBlock + 35 * 44100 / 512; // 35 s later
+    for (const Case& c : cases) {
+        MeterProbe clean, hit;
+        for (int block = 0; block <= lastBlock; ++block) {
+            std::vector<float> left = testNoise(512, 100 + block, 0.5f);
+            std::vector<float> right = testNoise(512, 900 + block, 0.3f);
+            clean.block(left, right);
+            if (block == hitBlock) {
+                for (size_t k = 0; k < left.size(); ++k) {
+                    if (c.wholeBlock || k == 100)
+                        left[k] = c.level;
+                    if (c.wholeBlock || k == 300)
+                        right[k] = -c.level;
+                }
+            }
+            hit.block(left, right);
+            for (int32_t channel = 0; channel < kMeterChannelCount; ++channel) {
+                ASSERT_TRUE(std::isfinite(hit.getMeterValue(channel)))
+                    << c.name << " channel " << channel << " block " << block;
+                ASSERT_TRUE(std::isfinite(hit.getMeterNormalized(channel)))
+                    << c.name << " channel " << channel << " block " << block;
+            }
+            if (block == hitBlock) {
+                for (int32_t channel : rmsChannels)
+                    EXPECT_GT(hit.getMeterValue(channel), 1e15f) << c.name << " " << channel;
+            }
+        }
+        for (int32_t channel : rmsChannels) {
+            EXPECT_EQ(hit.getMeterValue(channel), clean.getMeterValue(channel))
+                << c.name << " " << channel;
+            EXPECT_EQ(hit.text(channel), clean.text(channel)) << c.name << " " << channel;
+        }
+    }
 }
 
 TEST(DynamicRangeMeterTest, LinkChangesNoReadingAndNoSample)
