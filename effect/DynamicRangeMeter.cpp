@@ -3,7 +3,9 @@
 #include "FittingText.h"
 #include "FloatStore.h"
 #include "NumberText.h"
+#include "Truncation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -317,13 +319,15 @@ void DynamicRangeMeter::computeDisplayCoefficients(float rate, int32_t frames)
     const double t95 = secondsToOneOverE(0.95);
     const double t99 = secondsToOneOverE(0.99);
     displayDecay = static_cast<float>(std::exp(-2.2 * n / (1.55 * sr)));
-    holdLength = static_cast<int32_t>(2.0 * sr);
+    holdLength = truncateToInt32(2.0 * sr);
     rmsDisplayGain = static_cast<float>(1.0 - std::exp(-2.2 * n / sr));
     drSmoothing = static_cast<float>(std::exp(-n / (t95 * sr)));
     followRise = drSmoothing;
     followFall = static_cast<float>(std::exp(-n / (t99 * sr)));
 
-    meter->requestRate(static_cast<int32_t>(sr));
+    // The meter counts in whole hertz, at least one: a rate of 0 would give it 0 / 0 for a
+    // block of no frames.
+    meter->requestRate(std::max(1, truncateToInt32(sr)));
     lastSamplingRate = rate;
     lastBlockLength = frames;
 }

@@ -1,6 +1,7 @@
 #include "StereoMeter.h"
 
 #include "FloatStore.h"
+#include "Truncation.h"
 
 #include <cfloat>
 #include <cmath>
@@ -155,7 +156,7 @@ void StereoMeter::computeCoefficients()
 {
     const double sr = sampleRate;
     const double n = blockLength;
-    holdSamples = static_cast<int32_t>(sr * kHoldSeconds * 0.7);
+    holdSamples = truncateToInt32(sr * kHoldSeconds * 0.7);
     peakRelease = coefficient(-2.2 / (0.01 * sr));
     meanSquareCoef = coefficient(-2.2 / (0.5 * sr));
     correlationCoef = coefficient(-2.2 / sr);

@@ -451,6 +451,36 @@ TEST(DynamicRangeMeterTest, DisplayCoefficientsMatchTheirTimeConstants)
     }
 }
 
+TEST(DynamicRangeMeterTest, AnyPositiveRateGivesFiniteReadingsAndCountsThatFit)
+{
+    struct Case {
+        float rate;
+        int32_t holdLength, meterRate, holdSamples; // 2 s, the rate in Hz, 1.67f x 0.7 s
+    };
+    const Case cases[] = {{0.5f, 1, 1, 1},
+                          {44100.0f, 88200, 44100, 51552},
+                          {0x1p30f, INT32_MAX, 1073741824, 1255204160},
+                          {2147483647.0f, INT32_MAX, INT32_MAX, INT32_MAX},
+                          {FLT_MAX, INT32_MAX, INT32_MAX, INT32_MAX}};
+    for (const Case& c : cases) {
+        MeterProbe effect;
+        effect.setRateAndBlockSize(c.rate, 2048);
+        for (int block = 0; block < 600; ++block) {
+            const int frames = block % 3 == 2 ? 0 : 512; // a block of no frames now and then
+            effect.block(testNoise(frames, 10 + block, 0.5f), testNoise(frames, 20 + block));
+            for (int32_t channel = 0; channel < kMeterChannelCount; ++channel) {
+                ASSERT_TRUE(std::isfinite(effect.getMeterValue(channel)))
+                    << c.rate << " Hz, channel " << channel << ", block " << block;
+                ASSERT_TRUE(std::isfinite(effect.getMeterNormalized(channel)))
+                    << c.rate << " Hz, channel " << channel << ", block " << block;
+            }
+        }
+        EXPECT_EQ(effect.holdLength, c.holdLength) << c.rate;
+        EXPECT_EQ(effect.meter->sampleRate, c.meterRate) << c.rate;
+        EXPECT_EQ(effect.meter->holdSamples, c.holdSamples) << c.rate;
+    }
+}
+
 TEST(DynamicRangeMeterTest, PeakFollowersRiseFastAndFallSlowly)
 {
     MeterProbe effect;
