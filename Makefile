@@ -1,4 +1,5 @@
-# One command each: `make test` sets the machine up, builds both presets and runs every test;
+# One command each: `make test` sets the machine up, builds both presets (and the effect core
+# once more under ThreadSanitizer) and runs every test;
 # `make demo` sets it up the same way, builds the module and the meter command, and meters the
 # built-in programme into out/demo.png.
 SHELL := /bin/bash
@@ -6,7 +7,8 @@ TOP := $(CURDIR)
 WINE_ENV := WINEPREFIX=$(TOP)/build/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build build-win32 build-native test test-win32 test-native bench demo clean
+.PHONY: setup build build-win32 build-native test test-win32 test-native test-native-tsan bench \
+	demo clean
 
 setup:
 	@tools/setup-machine.sh
@@ -33,7 +35,14 @@ test-win32: setup
 test-native: build-native
 	ctest --preset native -j $(JOBS)
 
-test: test-win32 test-native
+# The effect core once more under ThreadSanitizer: the render, control and idle paths share
+# their values without a lock, and any race it sees fails the run.
+test-native-tsan: setup
+	cmake --preset native-tsan >/dev/null
+	cmake --build --preset native-tsan -j $(JOBS)
+	ctest --preset native-tsan -j $(JOBS)
+
+test: test-win32 test-native test-native-tsan
 
 demo: setup
 	cmake --preset win32 >/dev/null
@@ -46,4 +55,4 @@ bench: build-native
 	@for b in build/native/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	rm -rf build/win32 build/native out
+	rm -rf build/win32 build/native build/native-tsan out
