@@ -481,24 +481,32 @@ TEST(DynamicRangeMeterTest, AnyPositiveRateGivesFiniteReadingsAndCountsThatFit)
     }
 }
 
-TEST(DynamicRangeMeterTest, PeakFollowersRiseFastAndFallSlowly)
+TEST(DynamicRangeMeterTest, PeakFollowersRiseBy095AndFallBy099Per15ms)
 {
-    MeterProbe effect;
-    effect.blockOf(0.5f, 0.5f, 600);
-    const double rise = effect.followRise, fall = effect.followFall;
-    EXPECT_EQ(effect.peakFollowL, static_cast<float>((1.0 - rise) * 0.5f));
-    EXPECT_EQ(effect.peakFollowMax, effect.peakFollowL);
-    for (int i = 0; i < 400; ++i)
-        effect.blockOf(0.5f, 0.5f, 600);
-    const float top = effect.peakFollowL;
-    EXPECT_NEAR(top, 0.5f, 1e-5);
-    // Held peaks above the follower pull it up by the rise factor; below, it falls by the other.
-    effect.meter->samplePeakL = 0.25f;
-    effect.meter->holdCountL = effect.meter->holdSamples + 10000; // released from here
-    effect.blockOf(0.0f, 0.5f, 600);
-    const float released = effect.readings.samplePeakL;
-    EXPECT_LT(released, 0.25f);
-    EXPECT_EQ(effect.peakFollowL, static_cast<float>(fall * top + (1.0 - fall) * released));
+    struct Case {
+        const char* name;
+        float follower, heldPeak, expected; // the follower before and after one 15-ms block
+    };
+    const Case cases[] = {
+        {"RisesFromZero", 0.0f, 0.5f, 0.025f},            // 0.95 x 0 + 0.05 x 0.5
+        {"RisesTowardAHigherPeak", 0.25f, 0.5f, 0.2625f}, // 0.95 x 0.25 + 0.05 x 0.5
+        {"FallsTowardALowerPeak", 0.5f, 0.25f, 0.4975f},  // 0.99 x 0.5 + 0.01 x 0.25
+        {"FallsTowardZero", 0.5f, 0.0f, 0.495f},          // 0.99 x 0.5
+        {"StaysAtAnEqualPeak", 0.5f, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        MeterProbe effect;
+        effect.rateOverride = 40000.0f; // 600 frames are 15 ms
+        effect.peakFollowL = effect.peakFollowR = effect.peakFollowMax = c.follower;
+        // Silence keeps the held peaks within their hold.
+        effect.meter->samplePeakL = effect.meter->samplePeakR = c.heldPeak;
+        effect.blockOf(0.0f, 0.0f, 600);
+        ASSERT_EQ(effect.readings.samplePeakMax, c.heldPeak) << c.name;
+        // The factors come from 15 ms time constants rounded to float.
+        EXPECT_NEAR(effect.peakFollowL, c.expected, 1e-6) << c.name;
+        EXPECT_NEAR(effect.peakFollowR, c.expected, 1e-6) << c.name;
+        EXPECT_NEAR(effect.peakFollowMax, c.expected, 1e-6) << c.name;
+    }
 }
 
 } // namespace

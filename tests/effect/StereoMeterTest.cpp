@@ -83,11 +83,26 @@ TEST(StereoMeterTest, CoefficientsFollowRateAndBlockLength)
     m.init();
     m.blockLength = 512;
     m.computeCoefficients();
-    EXPECT_EQ(m.holdSamples, 51552);
-    EXPECT_EQ(m.peakRelease, static_cast<float>(std::exp(-2.2 / 441.0)));
-    EXPECT_EQ(m.crestRiseCoef, m.smoothFastCoef);
-    EXPECT_EQ(m.meanSquareGain, static_cast<float>(1.0 - m.meanSquareCoef));
-    EXPECT_EQ(m.crestFallGain, static_cast<float>(1.0 - m.crestFallCoef));
+    // At 44.1 kHz: exp(-2.2 / (T x rate)) per sample, or with 512 x 2.2 per 512-sample block,
+    // for the times T below, rounded to float; each gain is 1 minus its rounded coefficient.
+    EXPECT_EQ(m.holdSamples, 51552); // 1.67f x 0.7 s
+    EXPECT_EQ(m.peakRelease, 0.995023787f); // 10 ms
+    struct Pair {
+        const char* name;
+        float coef, gain, expectedCoef, expectedGain;
+    };
+    const Pair pairs[] = {
+        {"mean square, 0.5 s", m.meanSquareCoef, m.meanSquareGain, 0.999900222f, 9.97781754e-05f},
+        {"correlation, 1 s", m.correlationCoef, m.correlationGain, 0.999950111f, 4.98890877e-05f},
+        {"slow smoothing, 0.5 s", m.smoothSlowCoef, m.smoothSlowGain, 0.950198948f, 0.0498010516f},
+        {"fast smoothing, 0.3 s", m.smoothFastCoef, m.smoothFastGain, 0.918383837f, 0.0816161633f},
+        {"crest rise, as the fast", m.crestRiseCoef, m.crestRiseGain, 0.918383837f, 0.0816161633f},
+        {"crest fall, 1.67 s", m.crestFallCoef, m.crestFallGain, 0.984821796f, 0.0151782036f},
+    };
+    for (const Pair& p : pairs) {
+        EXPECT_EQ(p.coef, p.expectedCoef) << p.name;
+        EXPECT_EQ(p.gain, p.expectedGain) << p.name;
+    }
 
     m.sampleRate = 48000;
     m.computeCoefficients();
