@@ -341,27 +341,34 @@ TEST(StereoMeterReferenceTest, HeldPeaksAgreeWhereTheHoldEndsOrThePeakRisesInsid
 }
 
 // Buffers that share some of their samples: a mono sum written into one is a later sample of
-// the other, and is measured as written.
-TEST(StereoMeterReferenceTest, MonoSumIntoOverlappingBuffersIsMeasuredAsWritten)
+// the other, and is measured as written. With Mono off they are measured as they are, and
+// nothing is written into them.
+TEST(StereoMeterReferenceTest, OverlappingBuffersAreMeasuredAsWrittenAndKeptWithMonoOff)
 {
     const int frames = 512;
-    for (int distance : {0, 1, 3, 200, -5}) {
-        StereoMeter meter{};
-        meter.init();
-        Reference model;
-        meter.monoFlag = model.monoFlag = 1.0f;
-        std::mt19937 random(11);
-        for (int block = 0; block < 3; ++block) {
-            std::vector<float> data = uniformNoise(frames + 210, 0.8f, random);
-            std::vector<float> modelData = data;
-            const int left = distance < 0 ? 5 : 0, right = left + distance;
-            float* buffers[] = {modelData.data() + left, modelData.data() + right};
-            StereoMeterReadings actual{}, expected{};
-            meter.measureBlock(data.data() + left, data.data() + right, &actual, frames);
-            model.measure(buffers, expected, frames);
-            SCOPED_TRACE("distance " + std::to_string(distance));
-            expectAgreement(actual, expected, block);
-            ASSERT_EQ(data, modelData);
+    for (float mono : {1.0f, 0.0f}) {
+        for (int distance : {0, 1, 3, 200, -5}) {
+            StereoMeter meter{};
+            meter.init();
+            Reference model;
+            meter.monoFlag = model.monoFlag = mono;
+            std::mt19937 random(11);
+            for (int block = 0; block < 3; ++block) {
+                const std::vector<float> original = uniformNoise(frames + 210, 0.8f, random);
+                std::vector<float> data = original, modelData = original;
+                const int left = distance < 0 ? 5 : 0, right = left + distance;
+                float* buffers[] = {modelData.data() + left, modelData.data() + right};
+                StereoMeterReadings actual{}, expected{};
+                meter.measureBlock(data.data() + left, data.data() + right, &actual, frames);
+                model.measure(buffers, expected, frames);
+                SCOPED_TRACE("mono " + std::to_string(mono) + ", distance " +
+                             std::to_string(distance));
+                expectAgreement(actual, expected, block);
+                ASSERT_EQ(data, modelData);
+                if (mono == 0.0f) {
+                    ASSERT_EQ(data, original);
+                }
+            }
         }
     }
 }
