@@ -301,7 +301,7 @@ TEST(DynamicRangeMeterTest, MetersResetClearsTheDisplayAndTheReadings)
         EXPECT_EQ(effect.getMeterValue(c), expected) << "channel " << c;
     }
     EXPECT_EQ(effect.meter->resetFlag, 1.0f);
-    EXPECT_EQ(effect.meter->recompute, 1);
+    EXPECT_EQ(effect.meter->recompute, kRecomputeForRequest);
     EXPECT_EQ(effect.displayDecay, decay);
     EXPECT_EQ(effect.holdLength, hold);
 }

@@ -256,7 +256,7 @@ TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptFlushedSubnorma
         for (int b = 0; b < stretch.blocks; ++b, ++block) {
             if (block % 500 == 250) { // a reset request now and then, and the mono sum
                 meter.resetFlag = model.resetFlag = 1.0f;
-                meter.recompute = 1;
+                meter.recompute = kRecomputeForRequest;
                 model.recompute = true;
             }
             meter.monoFlag = model.monoFlag = (block / 300) % 2 ? 1.0f : 0.0f;

@@ -64,7 +64,7 @@ TEST(StereoMeterTest, InitClearsTheStateAndAsksForCoefficients)
     StereoMeter& m = *new (storage) StereoMeter;
     m.init();
     EXPECT_EQ(m.parameterCount, 2);
-    EXPECT_EQ(m.recompute, 2);
+    EXPECT_EQ(m.recompute, kRecomputeForNewState);
     EXPECT_EQ(m.sampleRate, 44100);
     const float state[] = {m.samplePeakL, m.samplePeakR, m.meanSquareL, m.meanSquareR,
                            m.smoothMeanSquareL, m.smoothMeanSquareR, m.maxL, m.maxR,
@@ -278,7 +278,7 @@ TEST_P(CrestTest, FollowsPeakOverRmsOrDecaysInSilence)
     StereoMeter m{};
     m.init();
     m.blockLength = 1;
-    m.recompute = 0;
+    m.recompute = kRecomputeNone;
     m.computeCoefficients();
     m.crestL = c.crest;
     m.meanSquareL = c.meanSquare;
@@ -387,7 +387,7 @@ TEST_P(SmoothedMeanSquareTest, TakesTheSlowPairOnlyAboveHalfTheSmoothedValue)
     m.computeCoefficients();
     // A 0-frame block that recomputes nothing: the mean square stays as prepared.
     m.blockLength = 0;
-    m.recompute = 0;
+    m.recompute = kRecomputeNone;
     m.meanSquareL = c.meanSquareAfter;
     m.smoothMeanSquareL = c.smoothed;
     const float coef = c.slow ? m.smoothSlowCoef : m.smoothFastCoef;
@@ -525,7 +525,7 @@ TEST(StereoMeterTest, ResetClearsPeaksMeansMaximaAndCrestsOnly)
     ASSERT_EQ(stereoMeterProcess(m, 44100, channels, 8192, &out), 1);
     m->monoFlag = 1.0f;
     m->resetFlag = 1.0f;
-    m->recompute = 0;
+    m->recompute = kRecomputeNone;
     const StereoMeter before = *m;
     EXPECT_EQ(stereoMeterReset(m), m);
     const float cleared[] = {m->samplePeakL, m->samplePeakR, m->meanSquareL, m->meanSquareR,
@@ -534,7 +534,7 @@ TEST(StereoMeterTest, ResetClearsPeaksMeansMaximaAndCrestsOnly)
         EXPECT_EQ(v, 0.0f);
     EXPECT_EQ(m->holdCountL, 0);
     EXPECT_EQ(m->holdCountR, 0);
-    EXPECT_EQ(m->recompute, 2);
+    EXPECT_EQ(m->recompute, kRecomputeForNewState);
     EXPECT_EQ(m->smoothMeanSquareL, before.smoothMeanSquareL);
     EXPECT_EQ(m->smoothMeanSquareR, before.smoothMeanSquareR);
     EXPECT_EQ(m->correlation, before.correlation);
@@ -555,11 +555,11 @@ TEST(StereoMeterTest, SetParameterStoresTheTwoFlagsAndAsksForARecompute)
     const Case cases[] = {{0, true}, {1, true}, {2, false}, {-1, false}};
     for (const Case& c : cases) {
         StereoMeter* m = stereoMeterCreate();
-        m->recompute = 0;
+        m->recompute = kRecomputeNone;
         EXPECT_EQ(stereoMeterSetParameter(m, c.index, 0.75f), 0);
         EXPECT_EQ(m->monoFlag, c.index == 0 ? 0.75f : 0.0f) << c.index;
         EXPECT_EQ(m->resetFlag, c.index == 1 ? 0.75f : 0.0f) << c.index;
-        EXPECT_EQ(m->recompute, c.stored ? 1 : 0) << c.index;
+        EXPECT_EQ(m->recompute, c.stored ? kRecomputeForRequest : kRecomputeNone) << c.index;
         stereoMeterDestroy(m);
     }
     EXPECT_EQ(stereoMeterSetParameter(nullptr, 0, 1.0f), 0);
@@ -607,7 +607,7 @@ TEST(StereoMeterTest, ProcessRefusesMissingBuffersAndFollowsTheRate)
     EXPECT_EQ(stereoMeterProcess(m, 48000, both, 64, &out), 1);
     EXPECT_EQ(readings.maxR, 0.5f);
     EXPECT_EQ(readings.samplePeakMax, 0.5f);
-    EXPECT_EQ(m->recompute, 0);
+    EXPECT_EQ(m->recompute, kRecomputeNone);
     stereoMeterDestroy(m);
 }
 
