@@ -43,7 +43,7 @@ std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<d
     Put16(format, layout.channels);
     Put32(format, layout.rate);
     Put32(format, layout.rate * frameBytes);
-    Put16(format, frameBytes);
+    Put16(format, layout.blockAlign ? layout.blockAlign : frameBytes);
     Put16(format, layout.bits);
     if (layout.extensible) {
         Put16(format, 22);

@@ -11,6 +11,7 @@ struct WavLayout {
     int channels = 2;
     long rate = 48000;
     bool extensible = false;
+    int blockAlign = 0;        // the frame size written; 0 for the format's own
 };
 
 // The whole file: RIFF header, format chunk, an odd-sized "LIST" chunk to skip, and the samples,

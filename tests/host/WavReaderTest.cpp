@@ -113,6 +113,13 @@ TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason) {
         {"three channels", WavBytes({1, 16, 3, 8000, false}, tone), WavStatus::Unsupported, "has 3 channels"},
         {"4 kHz", WavBytes({1, 16, 2, 4000, false}, tone), WavStatus::Unsupported, "is sampled at 4000 Hz"},
         {"384 kHz", WavBytes({1, 16, 2, 384000, false}, tone), WavStatus::Unsupported, "is sampled at 384000 Hz"},
+        // Frames of another size than the samples make would be read as noise.
+        {"stereo 16-bit in 6-byte frames", WavBytes({1, 16, 2, 8000, false, 6}, tone), WavStatus::Unsupported,
+         "has frames of 6 bytes where its format gives 4"},
+        {"stereo 24-bit in 8-byte frames", WavBytes({1, 24, 2, 8000, false, 8}, tone), WavStatus::Unsupported,
+         "has frames of 8 bytes where its format gives 6"},
+        {"mono 32-bit float in stereo frames", WavBytes({3, 32, 1, 8000, true, 8}, tone), WavStatus::Unsupported,
+         "has frames of 8 bytes where its format gives 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
