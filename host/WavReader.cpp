@@ -1,5 +1,6 @@
 #include "WavReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -7,8 +8,10 @@ namespace {
 constexpr WORD kFormatPcm = 1;
 constexpr WORD kFormatFloat = 3;
 constexpr WORD kFormatExtensible = 0xFFFE;
-constexpr long kLowestRate = 8000;
-constexpr long kHighestRate = 192000;
+constexpr std::uint32_t kLowestRate = 8000;
+constexpr std::uint32_t kHighestRate = 192000;
+// The audio is read from the file in pieces of whole frames of about this size.
+constexpr long kPieceBytes = 1 << 20;
 
 // The GUID tail that every extensible sub-format taken from a plain format tag shares.
 const unsigned char kSubFormatTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
@@ -48,6 +51,31 @@ bool HasWaveHeader(const std::string& path) {
     return ok && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
 }
 
+// The plain format tag of a format chunk, that of the sub-format for the extensible form (0 for
+// a sub-format that is not one of the plain tags).
+WORD PlainTag(const FormatChunk& wave, DWORD chunkSize) {
+    if (wave.formatTag != kFormatExtensible) return wave.formatTag;
+    const auto* guid = wave.subFormat;
+    return std::memcmp(guid + 4, kSubFormatTail, sizeof kSubFormatTail) == 0 && chunkSize >= 40
+               ? static_cast<WORD>(guid[0] | guid[1] << 8)
+               : 0;
+}
+
+// Why samples of this encoding are not read; empty for those that are.
+std::string EncodingRefusal(WORD tag, int bits) {
+    const bool integerBits = tag == kFormatPcm && (bits == 16 || bits == 24 || bits == 32);
+    const bool floatBits = tag == kFormatFloat && bits == 32;
+    if (integerBits || floatBits) return "";
+    const std::string kind = tag == kFormatPcm ? std::to_string(bits) + "-bit integer samples"
+                             : tag == kFormatFloat ? std::to_string(bits) + "-bit float samples"
+                                                   : "samples in format " + std::to_string(tag);
+    return "holds " + kind + "; this meter reads 16-, 24- and 32-bit integer and 32-bit float WAV";
+}
+
+std::int32_t Little16(const unsigned char* p) {
+    return static_cast<std::int16_t>(p[0] | p[1] << 8);
+}
+
 std::int32_t Little24(const unsigned char* p) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 |
                                      static_cast<std::uint32_t>(p[2]) << 24) >> 8;
@@ -58,13 +86,26 @@ std::int32_t Little32(const unsigned char* p) {
                                      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+// One channel's samples of count frames, stride bytes apart, as floats in -1..1.
+void DecodeChannel(const unsigned char* p, long stride, long count, int bits, bool isFloat, float* out) {
+    if (isFloat) {
+        for (long k = 0; k < count; ++k) std::memcpy(&out[k], p + k * stride, sizeof(float));
+    } else if (bits == 16) {
+        for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little16(p + k * stride) / 32768.0);
+    } else if (bits == 24) {
+        for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little24(p + k * stride) / 8388608.0);
+    } else {
+        for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little32(p + k * stride) / 2147483648.0);
+    }
+}
+
 }  // namespace
 
 WavReader::~WavReader() { Close(); }
 
 void WavReader::Close() {
-    if (file) mmioClose(file, 0);
-    file = nullptr;
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
 }
 
 WavStatus WavReader::Fail(WavStatus status, const std::string& why) {
@@ -77,69 +118,51 @@ WavStatus WavReader::Open(const std::string& filePath) {
     Close();
     path = filePath;
     error.clear();
-    frames = framesLeft = 0;
+    frames = framesLeft = framesUnfetched = 0;
+    pieceFrames = pieceAt = 0;
     const std::int64_t fileSize = FileSize(path);
     if (fileSize < 0) return Fail(WavStatus::Missing, "does not exist or is not a file");
     if (!HasWaveHeader(path)) return Fail(WavStatus::NotWav, "is not a WAV audio file");
-    file = mmioOpenA(const_cast<char*>(path.c_str()), nullptr, MMIO_READ | MMIO_ALLOCBUF | MMIO_DENYWRITE);
-    if (!file) return Fail(WavStatus::Missing, "cannot be opened for reading");
+    HMMIO riffFile = mmioOpenA(const_cast<char*>(path.c_str()), nullptr, MMIO_READ | MMIO_ALLOCBUF | MMIO_DENYWRITE);
+    if (!riffFile) return Fail(WavStatus::Missing, "cannot be opened for reading");
     MMCKINFO riff = {};
     riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
-    if (mmioDescend(file, &riff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR)
-        return Fail(WavStatus::NotWav, "is not a WAV audio file");
-    return ReadFormat(riff, fileSize);
+    DWORD dataOffset = 0;
+    WavStatus status = mmioDescend(riffFile, &riff, nullptr, MMIO_FINDRIFF) == MMSYSERR_NOERROR
+                           ? ReadFormat(riffFile, riff, fileSize, &dataOffset)
+                           : Fail(WavStatus::NotWav, "is not a WAV audio file");
+    mmioClose(riffFile, 0);
+    return status == WavStatus::Opened ? OpenAudio(dataOffset) : status;
 }
 
-WavStatus WavReader::ReadFormat(const MMCKINFO& riff, std::int64_t fileSize) {
+WavStatus WavReader::ReadFormat(HMMIO riffFile, const MMCKINFO& riff, std::int64_t fileSize, DWORD* dataOffset) {
     // A RIFF chunk that claims more than the file holds was cut short; a chunk missing from a
     // whole file means a file without it.
     const bool cutShort = static_cast<std::int64_t>(riff.cksize) + 8 > fileSize;
     MMCKINFO format = {};
     format.ckid = mmioFOURCC('f', 'm', 't', ' ');
-    if (mmioDescend(file, &format, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
+    if (mmioDescend(riffFile, &format, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
         return cutShort ? Fail(WavStatus::Truncated, "is truncated: it ends before its format")
                         : Fail(WavStatus::NotWav, "is not a WAV audio file: it has no format chunk");
     FormatChunk wave = {};
     const LONG want = static_cast<LONG>(format.cksize < sizeof wave ? format.cksize : sizeof wave);
-    if (format.cksize < 16 || mmioRead(file, reinterpret_cast<HPSTR>(&wave), want) != want)
+    if (format.cksize < 16 || mmioRead(riffFile, reinterpret_cast<HPSTR>(&wave), want) != want)
         return cutShort ? Fail(WavStatus::Truncated, "is truncated: its format is cut short")
                         : Fail(WavStatus::NotWav, "is not a WAV audio file: its format chunk is too short");
-    mmioAscend(file, &format, 0);
+    mmioAscend(riffFile, &format, 0);
 
-    WORD tag = wave.formatTag;
-    if (tag == kFormatExtensible) {
-        const auto* guid = wave.subFormat;
-        tag = std::memcmp(guid + 4, kSubFormatTail, sizeof kSubFormatTail) == 0 && format.cksize >= 40
-                  ? static_cast<WORD>(guid[0] | guid[1] << 8)
-                  : 0;
-    }
+    const WORD tag = PlainTag(wave, format.cksize);
     channels = wave.channels;
     bits = wave.bitsPerSample;
-    sampleRate = static_cast<long>(wave.samplesPerSecond);
     isFloat = tag == kFormatFloat;
-    const bool integerBits = tag == kFormatPcm && (bits == 16 || bits == 24 || bits == 32);
-    const bool floatBits = tag == kFormatFloat && bits == 32;
-    if (!integerBits && !floatBits) {
-        const std::string kind = tag == kFormatPcm ? std::to_string(bits) + "-bit integer samples"
-                                 : tag == kFormatFloat ? std::to_string(bits) + "-bit float samples"
-                                                       : "samples in format " + std::to_string(tag);
-        return Fail(WavStatus::Unsupported,
-                    "holds " + kind + "; this meter reads 16-, 24- and 32-bit integer and 32-bit float WAV");
-    }
-    if (channels != 1 && channels != 2)
-        return Fail(WavStatus::Unsupported,
-                    "has " + std::to_string(channels) + " channels; this meter reads mono and stereo WAV");
-    if (sampleRate < kLowestRate || sampleRate > kHighestRate)
-        return Fail(WavStatus::Unsupported, "is sampled at " + std::to_string(sampleRate) +
-                                                " Hz; this meter reads 8000 to 192000 Hz");
-    const int frameBytes = channels * bits / 8;
-    if (wave.blockAlign != frameBytes)
-        return Fail(WavStatus::Unsupported, "has frames of " + std::to_string(wave.blockAlign) +
-                                                " bytes where its format gives " + std::to_string(frameBytes));
+    const std::string encodingRefusal = EncodingRefusal(tag, bits);
+    if (!encodingRefusal.empty()) return Fail(WavStatus::Unsupported, encodingRefusal);
+    const WavStatus layout = CheckLayout(wave.samplesPerSecond, wave.blockAlign);
+    if (layout != WavStatus::Opened) return layout;
 
     MMCKINFO data = {};
     data.ckid = mmioFOURCC('d', 'a', 't', 'a');
-    if (mmioDescend(file, &data, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
+    if (mmioDescend(riffFile, &data, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
         return cutShort ? Fail(WavStatus::Truncated, "is truncated: it ends before its audio data")
                         : Fail(WavStatus::NotWav, "is not a WAV audio file: it has no audio data");
     const std::int64_t present = fileSize - static_cast<std::int64_t>(data.dwDataOffset);
@@ -147,7 +170,36 @@ WavStatus WavReader::ReadFormat(const MMCKINFO& riff, std::int64_t fileSize) {
         return Fail(WavStatus::Truncated, "is truncated: it holds " + std::to_string(present < 0 ? 0 : present) +
                                               " of its " + std::to_string(data.cksize) + " bytes of audio");
     // A part frame at the end carries no sample of every channel: it is left out.
-    frames = framesLeft = data.cksize / frameBytes;
+    frames = framesLeft = framesUnfetched = data.cksize / frameBytes;
+    *dataOffset = data.dwDataOffset;
+    return WavStatus::Opened;
+}
+
+// The channels, rate and frame size.
+WavStatus WavReader::CheckLayout(std::uint32_t rate, int blockAlign) {
+    if (channels != 1 && channels != 2)
+        return Fail(WavStatus::Unsupported,
+                    "has " + std::to_string(channels) + " channels; this meter reads mono and stereo WAV");
+    if (rate < kLowestRate || rate > kHighestRate)
+        return Fail(WavStatus::Unsupported,
+                    "is sampled at " + std::to_string(rate) + " Hz; this meter reads 8000 to 192000 Hz");
+    sampleRate = static_cast<long>(rate);
+    frameBytes = channels * bits / 8;
+    if (blockAlign != frameBytes)
+        return Fail(WavStatus::Unsupported, "has frames of " + std::to_string(blockAlign) +
+                                                " bytes where its format gives " + std::to_string(frameBytes));
+    return WavStatus::Opened;
+}
+
+WavStatus WavReader::OpenAudio(DWORD dataOffset) {
+    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                       nullptr);
+    LARGE_INTEGER at = {};
+    at.QuadPart = dataOffset;
+    if (file == INVALID_HANDLE_VALUE || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN))
+        return Fail(WavStatus::Missing, "cannot be opened for reading");
+    const std::int64_t pieceFramesMost = std::min<std::int64_t>(frames, kPieceBytes / frameBytes);
+    piece.resize(static_cast<size_t>(pieceFramesMost) * frameBytes);
     return WavStatus::Opened;
 }
 
@@ -157,34 +209,44 @@ std::string WavReader::Description() const {
     return text + ", " + std::to_string(sampleRate) + " Hz";
 }
 
+// The next piece of whole frames from the file.
+bool WavReader::ReadPiece() {
+    const long count = static_cast<long>(std::min<std::int64_t>(framesUnfetched, kPieceBytes / frameBytes));
+    const DWORD bytes = static_cast<DWORD>(count) * frameBytes;
+    DWORD got = 0;
+    while (got < bytes) {
+        DWORD read = 0;
+        if (!ReadFile(file, piece.data() + got, bytes - got, &read, nullptr) || read == 0) return false;
+        got += read;
+    }
+    pieceFrames = count;
+    pieceAt = 0;
+    framesUnfetched -= count;
+    return true;
+}
+
+void WavReader::Decode(const unsigned char* p, long count, float* left, float* right) const {
+    DecodeChannel(p, frameBytes, count, bits, isFloat, left);
+    if (channels == 2)
+        DecodeChannel(p + bits / 8, frameBytes, count, bits, isFloat, right);
+    else
+        std::copy(left, left + count, right);
+}
+
 long WavReader::Read(float* left, float* right, long want) {
-    if (!file) return -1;
+    if (file == INVALID_HANDLE_VALUE) return -1;
     if (want > framesLeft) want = static_cast<long>(framesLeft);
     if (want <= 0) return 0;
-    const int sampleBytes = bits / 8;
-    const long frameBytes = channels * sampleBytes;
-    bytes.resize(static_cast<size_t>(want) * frameBytes);
-    const LONG got = mmioRead(file, reinterpret_cast<HPSTR>(bytes.data()), want * frameBytes);
-    if (got != want * frameBytes) {
-        error = "'" + path + "' could not be read to its end";
-        return -1;
-    }
-    for (long k = 0; k < want; ++k) {
-        float sample[2] = {0.0f, 0.0f};
-        for (int c = 0; c < channels; ++c) {
-            const unsigned char* p = bytes.data() + k * frameBytes + c * sampleBytes;
-            if (isFloat) {
-                std::memcpy(&sample[c], p, sizeof(float));
-            } else if (bits == 16) {
-                sample[c] = static_cast<float>(static_cast<std::int16_t>(p[0] | p[1] << 8) / 32768.0);
-            } else if (bits == 24) {
-                sample[c] = static_cast<float>(Little24(p) / 8388608.0);
-            } else {
-                sample[c] = static_cast<float>(Little32(p) / 2147483648.0);
-            }
+    for (long done = 0; done < want;) {
+        if (pieceAt == pieceFrames && !ReadPiece()) {
+            // What was read of a piece is gone: no later read may go on from there.
+            Fail(WavStatus::Truncated, "could not be read to its end");
+            return -1;
         }
-        left[k] = sample[0];
-        right[k] = channels == 1 ? sample[0] : sample[1];
+        const long count = std::min(want - done, pieceFrames - pieceAt);
+        Decode(piece.data() + static_cast<size_t>(pieceAt) * frameBytes, count, left + done, right + done);
+        pieceAt += count;
+        done += count;
     }
     framesLeft -= want;
     return want;

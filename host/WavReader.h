@@ -1,6 +1,7 @@
-// A WAV file as an audio source, through Windows' RIFF parser (winmm's mmio functions).
-// It reads 16-, 24- and 32-bit integer and 32-bit float samples, mono or stereo, at 8 to
-// 192 kHz, in the plain and the extensible format.
+// A WAV file as an audio source. Windows' RIFF parser (winmm's mmio functions) finds the format
+// and the audio; the audio is then read straight from the file in large pieces. It reads 16-,
+// 24- and 32-bit integer and 32-bit float samples, mono or stereo, at 8 to 192 kHz, in the plain
+// and the extensible format.
 #pragma once
 
 #include "AudioSource.h"
@@ -8,6 +9,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cstdint>
 #include <vector>
 
 enum class WavStatus { Opened, Missing, NotWav, Truncated, Unsupported };
@@ -36,16 +38,24 @@ public:
 
 private:
     WavStatus Fail(WavStatus status, const std::string& why);
-    WavStatus ReadFormat(const MMCKINFO& riff, std::int64_t fileSize);
+    WavStatus ReadFormat(HMMIO riffFile, const MMCKINFO& riff, std::int64_t fileSize, DWORD* dataOffset);
+    WavStatus CheckLayout(std::uint32_t rate, int blockAlign);
+    WavStatus OpenAudio(DWORD dataOffset);
+    bool ReadPiece();
+    void Decode(const unsigned char* p, long count, float* left, float* right) const;
 
     std::string path;
-    HMMIO file = nullptr;
+    HANDLE file = INVALID_HANDLE_VALUE;
     long sampleRate = 0;
     int channels = 0;
     int bits = 0;
     bool isFloat = false;
+    int frameBytes = 0;
     std::int64_t frames = 0;
-    std::int64_t framesLeft = 0;
-    std::vector<unsigned char> bytes;  // one block of file samples
+    std::int64_t framesLeft = 0;      // not yet handed out by Read
+    std::int64_t framesUnfetched = 0; // not yet read from the file
+    std::vector<unsigned char> piece; // whole frames read from the file
+    long pieceFrames = 0;
+    long pieceAt = 0;                 // the next frame of the piece to hand out
     std::string error;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ public:
     ~TempFile() { DeleteFileA(path.c_str()); }
     std::string path;
 };
+
+// The bytes with a little-endian 32-bit field at an offset set to value.
+std::vector<unsigned char> WithField32(std::vector<unsigned char> bytes, size_t at, std::uint32_t value) {
+    for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<unsigned char>(value >> (8 * b));
+    return bytes;
+}
+const size_t kRateAt = 24;  // in the format chunk, after the RIFF header and the chunk's own
 
 // Values every encoding holds exactly: multiples of 2^-15 in -1..1.
 const std::vector<double> kExactValues = {0.0, 0.5, -0.5, -1.0, 32767.0 / 32768.0, -1.0 / 32768.0, 0.25};
@@ -83,6 +91,39 @@ TEST(WavReader, ReadsInBlocksAndLeavesOutAPartFrameAtTheEnd) {
     EXPECT_EQ(reader.Read(left, right, 4), 0);
 }
 
+// The file is read in pieces of about a megabyte: blocks of every size run across their seams.
+TEST(WavReader, ReadsAFileOfManyPiecesInBlocksOfAnySize) {
+    const WavLayout layouts[] = {{1, 24, 2, 48000, false}, {1, 16, 1, 48000, false}};
+    const long frames = 400000;  // 2.4 and 0.8 MB of audio
+    // Each frame's own value, a multiple of 2^-15; the right channel holds its negative.
+    auto valueOf = [](long k) { return static_cast<float>((k % 65535 - 32767) / 32768.0); };
+    for (const WavLayout& layout : layouts) {
+        SCOPED_TRACE(layout.channels == 1 ? "mono" : "stereo");
+        std::vector<double> samples;
+        for (long k = 0; k < frames; ++k) {
+            samples.push_back(valueOf(k));
+            if (layout.channels == 2) samples.push_back(-valueOf(k));
+        }
+        TempFile file("pieces.wav");
+        ASSERT_TRUE(WriteBytes(file.path, WavBytes(layout, samples)));
+        WavReader reader;
+        ASSERT_EQ(reader.Open(file.path), WavStatus::Opened) << reader.Error();
+        const long blocks[] = {1, 4093, 8192, 777, 65536};
+        std::vector<float> left(65536), right(65536);
+        long at = 0;
+        for (int n = 0; at < frames; ++n) {
+            const long got = reader.Read(left.data(), right.data(), blocks[n % 5]);
+            ASSERT_EQ(got, std::min(blocks[n % 5], frames - at)) << "at frame " << at;
+            for (long k = 0; k < got; ++k) {
+                ASSERT_EQ(left[k], valueOf(at + k)) << "frame " << at + k;
+                ASSERT_EQ(right[k], layout.channels == 1 ? valueOf(at + k) : -valueOf(at + k)) << "frame " << at + k;
+            }
+            at += got;
+        }
+        EXPECT_EQ(reader.Read(left.data(), right.data(), 16), 0) << "the end";
+    }
+}
+
 TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason) {
     const std::vector<double> tone = SineSamples(0.5, 1000.0, 8000, 0.1, 2);
     const std::vector<unsigned char> good = WavBytes(WavLayout{}, tone);
@@ -113,6 +154,9 @@ TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason) {
         {"three channels", WavBytes({1, 16, 3, 8000, false}, tone), WavStatus::Unsupported, "has 3 channels"},
         {"4 kHz", WavBytes({1, 16, 2, 4000, false}, tone), WavStatus::Unsupported, "is sampled at 4000 Hz"},
         {"384 kHz", WavBytes({1, 16, 2, 384000, false}, tone), WavStatus::Unsupported, "is sampled at 384000 Hz"},
+        {"the largest rate a header holds", WithField32(good, kRateAt, 4294967295u), WavStatus::Unsupported,
+         "is sampled at 4294967295 Hz"},
+        {"2^31 Hz", WithField32(good, kRateAt, 2147483648u), WavStatus::Unsupported, "is sampled at 2147483648 Hz"},
         // Frames of another size than the samples make would be read as noise.
         {"stereo 16-bit in 6-byte frames", WavBytes({1, 16, 2, 8000, false, 6}, tone), WavStatus::Unsupported,
          "has frames of 6 bytes where its format gives 4"},
