@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ksmeter: the meter command, run under Wine. Audio that is not WAV is converted first, on this
 # side, with sox or ffmpeg when one is installed; the live mode runs in a Wine prefix of its own
-# that draws on the display. KSMETER_CONVERTERS names the converters to try (default "sox ffmpeg"). Options and exit statuses are those of ksmeter.exe (--help).
+# that draws on the display.
+# KSMETER_CONVERTERS names the converters to try, in order (default "sox ffmpeg").
+# Options and exit statuses are those of ksmeter.exe (--help).
 set -uo pipefail
 
 bin=$(cd "$(dirname "$0")" && pwd)
@@ -26,29 +28,6 @@ for ((k = 0; k < ${#args[@]}; k++)); do
   esac
 done
 
-is_wav() {
-  [ "$(head -c 4 "$1" 2>/dev/null)" = "RIFF" ] && [ "$(head -c 12 "$1" 2>/dev/null | tail -c 4)" = "WAVE" ]
-}
-
-work=""
-trap '[ -n "$work" ] && rm -rf "$work"' EXIT
-converted=""
-if [ -n "$input" ] && [ -f "$input" ] && ! is_wav "$input"; then
-  work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX")
-  converted="$work/$(basename "$input").wav"
-  # The converters tried, in order (a test can name none).
-  found=""
-  for tool in ${KSMETER_CONVERTERS-sox ffmpeg}; do
-    command -v "$tool" >/dev/null 2>&1 && found=$tool && break
-  done
-  case "$found" in
-    sox) sox "$input" -t wav -e floating-point -b 32 "$converted" >/dev/null 2>&1 ;;
-    ffmpeg) ffmpeg -nostdin -v error -i "$input" -vn -c:a pcm_f32le "$converted" >/dev/null 2>&1 ;;
-    *) fail 4 "'$input' is not a WAV file, and converting it needs sox or ffmpeg (neither is installed)" ;;
-  esac || fail 4 "'$input' is not audio that $found can read"
-  args[input_index]=$converted
-fi
-
 if [ "$live" = 1 ]; then
   [ -n "${DISPLAY:-}" ] || fail 2 "--live needs a display, and DISPLAY is not set"
   # The build's prefix draws nowhere (the null driver); the live one uses the display.
@@ -61,6 +40,53 @@ if [ "$live" = 1 ]; then
     wineserver -w
     touch "$WINEPREFIX/.ready"
   fi
+fi
+
+# RIFF, four bytes of size, WAVE; read as hex, since the bytes may hold NULs.
+is_wav() {
+  local head
+  head=$(od -A n -N 12 -t x1 -v "$1" 2>/dev/null | tr -d ' \n')
+  [[ $head == 52494646????????57415645 ]]
+}
+
+# The converters of KSMETER_CONVERTERS that are installed.
+installed=()
+for tool in ${KSMETER_CONVERTERS-sox ffmpeg}; do
+  command -v "$tool" >/dev/null 2>&1 && installed+=("$tool")
+done
+
+convert_with() {  # tool, input, output
+  case "$1" in
+    sox) sox "$2" -t wav -e floating-point -b 32 "$3" ;;
+    ffmpeg) ffmpeg -nostdin -v error -y -i "$2" -vn -c:a pcm_f32le "$3" ;;
+    *) false ;;
+  esac >/dev/null 2>&1
+}
+
+# Converts the input into $converted with the first installed converter that reads it.
+convert_input() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX")
+  converted="$work/$(basename "$input").wav"
+  local tool
+  for tool in "${installed[@]}"; do
+    convert_with "$tool" "$input" "$converted" && return 0
+    rm -f "$converted"
+  done
+  converted=""
+  return 1
+}
+
+work=""
+trap '[ -n "$work" ] && rm -rf "$work"' EXIT
+converted=""
+if [ -n "$input" ] && [ -f "$input" ]; then
+  if ! is_wav "$input"; then
+    [ ${#installed[@]} -gt 0 ] ||
+      fail 4 "'$input' is not a WAV file, and converting it needs sox or ffmpeg (neither is installed)"
+    tried=${installed[*]}
+    convert_input || fail 4 "'$input' is not audio that ${tried// / or } can read"
+  fi
+  [ -n "$converted" ] && args[input_index]=$converted
 fi
 
 if [ -z "$converted" ]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The meter command's shell wrapper: audio other than WAV converted on the way in, messages that
-# name the user's file, a clear error without a converter, and the live mode's need of a display.
+# The meter command's shell wrapper: audio other than WAV converted on the way in by the first
+# converter that reads it; messages that name the user's file; a clear error without a
+# converter; and the live mode's need of a display.
 # Usage: ksmeter-wrapper-test.sh BIN_FOLDER
 set -u
 bin=$1
@@ -8,14 +9,15 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter-wrapper.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# expect NAME STATUS TEXT COMMAND...: the command exits with STATUS and its output holds TEXT.
+# expect NAME STATUS TEXT COMMAND...: the command exits with STATUS, its output holds TEXT, and
+# the shell printed no warning on the way.
 expect() {
   local name=$1 status=$2 text=$3
   shift 3
   local output got
   output=$("$@" 2>&1)
   got=$?
-  if [ "$got" != "$status" ] || [[ "$output" != *"$text"* ]]; then
+  if [ "$got" != "$status" ] || [[ "$output" != *"$text"* ]] || [[ "$output" == *"warning:"* ]]; then
     echo "FAILED: $name: status $got (wanted $status), output: $output"
     failures=$((failures + 1))
   else
@@ -25,7 +27,22 @@ expect() {
 
 sox -n -r 44100 -c 2 "$work/tone.flac" synth 1 sine 500 gain -10
 sox -n -r 44100 -c 3 "$work/three.flac" synth 1 sine 500
+# A 16-bit WAV whose header gives the largest rate it can hold.
+sox -n -r 8000 -c 2 -b 16 "$work/fast.wav" synth 0.5 sine 500
+printf '\377\377\377\377' | dd of="$work/fast.wav" bs=1 seek=24 conv=notrunc status=none
 echo "not audio" > "$work/notes.txt"
+# The start of an MPEG-4 audio file: NULs in its first 12 bytes.
+printf '\0\0\0\040ftypM4A \0\0\0\0isomM4A mp42' > "$work/song.m4a"
+
+# Converters that a test controls: sox reads nothing; ffmpeg writes the WAV that
+# STUB_FFMPEG_WAV names as its output, and reads nothing without it.
+stubs="$work/stubs"
+mkdir "$stubs"
+printf '#!/bin/sh\necho "sox FAIL formats: no handler" >&2\nexit 2\n' > "$stubs/sox"
+printf '#!/bin/sh\n[ -n "${STUB_FFMPEG_WAV:-}" ] || exit 1\nfor out; do :; done\ncp "$STUB_FFMPEG_WAV" "$out"\n' \
+  > "$stubs/ffmpeg"
+chmod +x "$stubs/sox" "$stubs/ffmpeg"
+sox -n -r 32000 -c 2 -e floating-point -b 32 "$work/from-ffmpeg.wav" synth 1.5 sine 500 gain -10
 
 expect "a FLAC file is converted and metered" 0 "Metered 1.0 s of stereo 32-bit float, 44100 Hz" \
   "$bin/ksmeter" -o "$work/tone.png" "$work/tone.flac"
@@ -33,11 +50,21 @@ expect "a FLAC file is converted and metered" 0 "Metered 1.0 s of stereo 32-bit 
 expect "the meter's own refusal names the user's file" 4 "'$work/three.flac' has 3 channels" \
   "$bin/ksmeter" -o "$work/three.png" "$work/three.flac"
 expect "a text file is not audio" 4 "'$work/notes.txt' is not audio that sox can read" \
-  "$bin/ksmeter" -o "$work/notes.png" "$work/notes.txt"
+  env KSMETER_CONVERTERS=sox "$bin/ksmeter" -o "$work/notes.png" "$work/notes.txt"
 expect "without a converter" 4 "converting it needs sox or ffmpeg (neither is installed)" \
   env KSMETER_CONVERTERS= "$bin/ksmeter" -o "$work/tone2.png" "$work/tone.flac"
+
+expect "what the first converter cannot read the next one converts" 0 "Metered 1.5 s of stereo 32-bit float, 32000 Hz" \
+  env PATH="$stubs:$PATH" STUB_FFMPEG_WAV="$work/from-ffmpeg.wav" "$bin/ksmeter" -o "$work/song.png" "$work/song.m4a"
+[ -s "$work/song.png" ] || { echo "FAILED: no picture of the M4A file"; failures=$((failures + 1)); }
+expect "what no converter reads names them all" 4 "'$work/song.m4a' is not audio that sox or ffmpeg can read" \
+  env PATH="$stubs:$PATH" "$bin/ksmeter" -o "$work/song2.png" "$work/song.m4a"
+
+expect "the largest rate a header holds" 4 "'$work/fast.wav' is sampled at 4294967295 Hz" \
+  env KSMETER_CONVERTERS=sox "$bin/ksmeter" -o "$work/fast.png" "$work/fast.wav"
+
 expect "live needs a display" 2 "--live needs a display" env -u DISPLAY "$bin/ksmeter" --live
-for refused in three notes tone2; do
+for refused in three notes tone2 song2 fast; do
   [ -e "$work/$refused.png" ] && { echo "FAILED: $refused.png written"; failures=$((failures + 1)); }
 done
 [ "$failures" = 0 ]
