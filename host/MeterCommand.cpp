@@ -109,6 +109,7 @@ int MeterRun::OpenSource() {
     case WavStatus::NotWav:
     case WavStatus::Truncated:
     case WavStatus::Unsupported:
+    case WavStatus::UnsupportedEncoding:
         break;
     }
     return Fail(kMeterBadInput, reader->Error());

@@ -155,10 +155,12 @@ WavStatus WavReader::ReadFormat(HMMIO riffFile, const MMCKINFO& riff, std::int64
     channels = wave.channels;
     bits = wave.bitsPerSample;
     isFloat = tag == kFormatFloat;
+    // Samples a converter may read are refused as such only once the file is known to be whole.
     const std::string encodingRefusal = EncodingRefusal(tag, bits);
-    if (!encodingRefusal.empty()) return Fail(WavStatus::Unsupported, encodingRefusal);
-    const WavStatus layout = CheckLayout(wave.samplesPerSecond, wave.blockAlign);
-    if (layout != WavStatus::Opened) return layout;
+    if (encodingRefusal.empty()) {
+        const WavStatus layout = CheckLayout(wave.samplesPerSecond, wave.blockAlign);
+        if (layout != WavStatus::Opened) return layout;
+    }
 
     MMCKINFO data = {};
     data.ckid = mmioFOURCC('d', 'a', 't', 'a');
@@ -169,13 +171,14 @@ WavStatus WavReader::ReadFormat(HMMIO riffFile, const MMCKINFO& riff, std::int64
     if (static_cast<std::int64_t>(data.cksize) > present)
         return Fail(WavStatus::Truncated, "is truncated: it holds " + std::to_string(present < 0 ? 0 : present) +
                                               " of its " + std::to_string(data.cksize) + " bytes of audio");
+    if (!encodingRefusal.empty()) return Fail(WavStatus::UnsupportedEncoding, encodingRefusal);
     // A part frame at the end carries no sample of every channel: it is left out.
     frames = framesLeft = framesUnfetched = data.cksize / frameBytes;
     *dataOffset = data.dwDataOffset;
     return WavStatus::Opened;
 }
 
-// The channels, rate and frame size.
+// The channels, rate and frame size of samples in an encoding that is read.
 WavStatus WavReader::CheckLayout(std::uint32_t rate, int blockAlign) {
     if (channels != 1 && channels != 2)
         return Fail(WavStatus::Unsupported,

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-enum class WavStatus { Opened, Missing, NotWav, Truncated, Unsupported };
+// UnsupportedEncoding: a whole WAV file whose samples are in an encoding this reader does not
+// take (8-bit, 64-bit float, compressed...), which a converter may still read.
+enum class WavStatus { Opened, Missing, NotWav, Truncated, Unsupported, UnsupportedEncoding };
 
 class WavReader : public AudioSource {
 public:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# ksmeter: the meter command, run under Wine. Audio that is not WAV is converted first, on this
-# side, with sox or ffmpeg when one is installed; the live mode runs in a Wine prefix of its own
-# that draws on the display.
+# ksmeter: the meter command, run under Wine. Audio that is not WAV, and WAV whose samples the
+# meter does not read, is converted first, on this side, with sox or ffmpeg when one is
+# installed; the live mode runs in a Wine prefix of its own that draws on the display.
 # KSMETER_CONVERTERS names the converters to try, in order (default "sox ffmpeg").
 # Options and exit statuses are those of ksmeter.exe (--help).
 set -uo pipefail
@@ -85,6 +85,10 @@ if [ -n "$input" ] && [ -f "$input" ]; then
       fail 4 "'$input' is not a WAV file, and converting it needs sox or ffmpeg (neither is installed)"
     tried=${installed[*]}
     convert_input || fail 4 "'$input' is not audio that ${tried// / or } can read"
+  elif [ ${#installed[@]} -gt 0 ]; then
+    # A WAV whose samples no converter reads either gets the meter's own refusal.
+    wine "$bin/kswavprobe.exe" "$input" </dev/null >/dev/null 2>&1
+    [ $? = 1 ] && convert_input
   fi
   [ -n "$converted" ] && args[input_index]=$converted
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The meter command's shell wrapper: audio other than WAV converted on the way in by the first
-# converter that reads it; messages that name the user's file; a clear error without a
-# converter; and the live mode's need of a display.
+# The meter command's shell wrapper: audio other than WAV, and WAV in encodings the meter does
+# not read, converted on the way in by the first converter that reads it; messages that name the
+# user's file; a clear error without a converter; and the live mode's need of a display.
 # Usage: ksmeter-wrapper-test.sh BIN_FOLDER
 set -u
 bin=$1
@@ -27,6 +27,9 @@ expect() {
 
 sox -n -r 44100 -c 2 "$work/tone.flac" synth 1 sine 500 gain -10
 sox -n -r 44100 -c 3 "$work/three.flac" synth 1 sine 500
+sox -n -r 22050 -c 2 -b 8 "$work/eight.wav" synth 0.5 sine 500 gain -10
+sox -n -r 22050 -c 2 -e floating-point -b 64 "$work/double.wav" synth 0.5 sine 500 gain -10
+head -c 2000 "$work/eight.wav" > "$work/eight-cut.wav"
 # A 16-bit WAV whose header gives the largest rate it can hold.
 sox -n -r 8000 -c 2 -b 16 "$work/fast.wav" synth 0.5 sine 500
 printf '\377\377\377\377' | dd of="$work/fast.wav" bs=1 seek=24 conv=notrunc status=none
@@ -60,11 +63,21 @@ expect "what the first converter cannot read the next one converts" 0 "Metered 1
 expect "what no converter reads names them all" 4 "'$work/song.m4a' is not audio that sox or ffmpeg can read" \
   env PATH="$stubs:$PATH" "$bin/ksmeter" -o "$work/song2.png" "$work/song.m4a"
 
+expect "an 8-bit WAV is converted" 0 "Metered 0.5 s of stereo 32-bit float, 22050 Hz" \
+  env KSMETER_CONVERTERS=sox "$bin/ksmeter" -o "$work/eight.png" "$work/eight.wav"
+expect "a 64-bit float WAV is converted" 0 "Metered 0.5 s of stereo 32-bit float, 22050 Hz" \
+  env KSMETER_CONVERTERS=sox "$bin/ksmeter" -o "$work/double.png" "$work/double.wav"
+expect "an 8-bit WAV without a converter is refused" 4 "'$work/eight.wav' holds 8-bit integer samples" \
+  env KSMETER_CONVERTERS= "$bin/ksmeter" -o "$work/eight2.png" "$work/eight.wav"
+expect "an 8-bit WAV that no converter reads gets the meter's refusal" 4 "'$work/eight.wav' holds 8-bit integer samples" \
+  env PATH="$stubs:$PATH" "$bin/ksmeter" -o "$work/eight3.png" "$work/eight.wav"
+expect "a truncated 8-bit WAV is refused, not converted" 4 "'$work/eight-cut.wav' is truncated" \
+  env KSMETER_CONVERTERS=sox "$bin/ksmeter" -o "$work/eight-cut.png" "$work/eight-cut.wav"
 expect "the largest rate a header holds" 4 "'$work/fast.wav' is sampled at 4294967295 Hz" \
   env KSMETER_CONVERTERS=sox "$bin/ksmeter" -o "$work/fast.png" "$work/fast.wav"
 
 expect "live needs a display" 2 "--live needs a display" env -u DISPLAY "$bin/ksmeter" --live
-for refused in three notes tone2 song2 fast; do
+for refused in three notes tone2 song2 eight2 eight3 eight-cut fast; do
   [ -e "$work/$refused.png" ] && { echo "FAILED: $refused.png written"; failures=$((failures + 1)); }
 done
 [ "$failures" = 0 ]

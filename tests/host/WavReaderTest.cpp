@@ -132,6 +132,8 @@ TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason) {
     const auto riffSize = static_cast<unsigned char>(noData.size() - 8);
     noData[4] = riffSize;
     noData[5] = noData[6] = noData[7] = 0;
+    const std::vector<unsigned char> eightBit = WavBytes({1, 8, 2, 8000, false}, tone);
+    const std::vector<unsigned char> eightBitCut(eightBit.begin(), eightBit.end() - 100);
     struct Case {
         const char* name;
         std::vector<unsigned char> bytes;
@@ -148,9 +150,12 @@ TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason) {
         {"cut before its audio", std::vector<unsigned char>(good.begin(), good.begin() + 40), WavStatus::Truncated,
          "is truncated: it ends before its audio data"},
         {"no audio chunk", noData, WavStatus::NotWav, "has no audio data"},
-        {"8-bit", WavBytes({1, 8, 2, 8000, false}, tone), WavStatus::Unsupported, "holds 8-bit integer samples"},
-        {"64-bit float", WavBytes({3, 64, 2, 8000, false}, tone), WavStatus::Unsupported, "holds 64-bit float samples"},
-        {"ADPCM", WavBytes({2, 16, 2, 8000, false}, tone), WavStatus::Unsupported, "samples in format 2"},
+        // Samples a converter may read, in a whole file; cut short, the file is refused as such.
+        {"8-bit", WavBytes({1, 8, 2, 8000, false}, tone), WavStatus::UnsupportedEncoding, "holds 8-bit integer samples"},
+        {"64-bit float", WavBytes({3, 64, 2, 8000, false}, tone), WavStatus::UnsupportedEncoding,
+         "holds 64-bit float samples"},
+        {"ADPCM", WavBytes({2, 16, 2, 8000, false}, tone), WavStatus::UnsupportedEncoding, "samples in format 2"},
+        {"8-bit cut short", eightBitCut, WavStatus::Truncated, "is truncated: it holds 1500 of its 1600 bytes of audio"},
         {"three channels", WavBytes({1, 16, 3, 8000, false}, tone), WavStatus::Unsupported, "has 3 channels"},
         {"4 kHz", WavBytes({1, 16, 2, 4000, false}, tone), WavStatus::Unsupported, "is sampled at 4000 Hz"},
         {"384 kHz", WavBytes({1, 16, 2, 384000, false}, tone), WavStatus::Unsupported, "is sampled at 384000 Hz"},
