@@ -72,6 +72,8 @@ convert_input() {
     convert_with "$tool" "$input" "$converted" && return 0
     rm -f "$converted"
   done
+  rm -rf "$work"
+  work=""
   converted=""
   return 1
 }

@@ -8,6 +8,9 @@ bin=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter-wrapper.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
+# The wrapper's own temporary folders go here, to see that none is left behind.
+export TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
 
 # expect NAME STATUS TEXT COMMAND...: the command exits with STATUS, its output holds TEXT, and
 # the shell printed no warning on the way.
@@ -80,4 +83,6 @@ expect "live needs a display" 2 "--live needs a display" env -u DISPLAY "$bin/ks
 for refused in three notes tone2 song2 eight2 eight3 eight-cut fast; do
   [ -e "$work/$refused.png" ] && { echo "FAILED: $refused.png written"; failures=$((failures + 1)); }
 done
+leftovers=$(find "$TMPDIR" -maxdepth 1 -name 'ksmeter.*')
+[ -z "$leftovers" ] || { echo "FAILED: temporary folders left behind: $leftovers"; failures=$((failures + 1)); }
 [ "$failures" = 0 ]
