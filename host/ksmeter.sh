@@ -66,7 +66,8 @@ convert_with() {  # tool, input, output
 # Converts the input into $converted with the first installed converter that reads it.
 convert_input() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX")
-  converted="$work/$(basename "$input").wav"
+  # A name of its own: the user's may hold characters that Windows paths cannot.
+  converted="$work/audio.wav"
   local tool
   for tool in "${installed[@]}"; do
     convert_with "$tool" "$input" "$converted" && return 0
@@ -98,8 +99,19 @@ fi
 if [ -z "$converted" ]; then
   exec wine "$bin/ksmeter.exe" "${args[@]}"
 fi
-# Messages name the user's file, not the converted copy.
-wine "$bin/ksmeter.exe" "${args[@]}" > >(sed -u "s|$converted|$input|g") 2> >(sed -u "s|$converted|$input|g" >&2)
+# Messages name the user's file, not the converted copy. The paths are taken literally: a file
+# name may hold any character a pattern would read as its own.
+name_the_input() {
+  FROM=$converted TO=$input awk '{
+    out = ""; rest = $0
+    while ((i = index(rest, ENVIRON["FROM"])) > 0) {
+      out = out substr(rest, 1, i - 1) ENVIRON["TO"]
+      rest = substr(rest, i + length(ENVIRON["FROM"]))
+    }
+    print out rest; fflush()
+  }'
+}
+wine "$bin/ksmeter.exe" "${args[@]}" > >(name_the_input) 2> >(name_the_input >&2)
 status=$?
 wait
 exit $status

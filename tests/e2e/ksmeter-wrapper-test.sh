@@ -55,6 +55,9 @@ expect "a FLAC file is converted and metered" 0 "Metered 1.0 s of stereo 32-bit 
 [ -s "$work/tone.png" ] || { echo "FAILED: no picture of the FLAC file"; failures=$((failures + 1)); }
 expect "the meter's own refusal names the user's file" 4 "'$work/three.flac' has 3 channels" \
   "$bin/ksmeter" -o "$work/three.png" "$work/three.flac"
+cp "$work/three.flac" "$work/a|b&c.flac"
+expect "a name with pattern characters is named as it is" 4 "'$work/a|b&c.flac' has 3 channels" \
+  "$bin/ksmeter" -o "$work/odd.png" "$work/a|b&c.flac"
 expect "a text file is not audio" 4 "'$work/notes.txt' is not audio that sox can read" \
   env KSMETER_CONVERTERS=sox "$bin/ksmeter" -o "$work/notes.png" "$work/notes.txt"
 expect "without a converter" 4 "converting it needs sox or ffmpeg (neither is installed)" \
@@ -80,7 +83,7 @@ expect "the largest rate a header holds" 4 "'$work/fast.wav' is sampled at 42949
   env KSMETER_CONVERTERS=sox "$bin/ksmeter" -o "$work/fast.png" "$work/fast.wav"
 
 expect "live needs a display" 2 "--live needs a display" env -u DISPLAY "$bin/ksmeter" --live
-for refused in three notes tone2 song2 eight2 eight3 eight-cut fast; do
+for refused in three odd notes tone2 song2 eight2 eight3 eight-cut fast; do
   [ -e "$work/$refused.png" ] && { echo "FAILED: $refused.png written"; failures=$((failures + 1)); }
 done
 leftovers=$(find "$TMPDIR" -maxdepth 1 -name 'ksmeter.*')
