@@ -8,6 +8,7 @@
 #include "DynamicRangeMeter.h"
 #include "DynamicRangeMeterEditor.h"
 #include "FrameWindowLayer.h"
+#include "TopDownDib.h"
 
 #include <DAE.h>
 #include <DigiExt.h>
@@ -57,14 +58,8 @@ KSEditor* listedEditor()
 // The pixels a window shows, row by row.
 std::vector<DWORD> windowPixels(HWND window, int width, int height)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = createTopDownDib(width, height, &bits);
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, bitmap);
     HDC screen = GetDC(window);

@@ -5,10 +5,10 @@
 // are fed from vectors into separate output buffers.
 
 #include "DynamicRangeMeter.h"
+#include "TestNoise.h"
 
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -72,13 +72,3 @@ public:
     }
 };
 
-// Uniform noise in -level..level with a fixed seed.
-inline std::vector<float> testNoise(int frames, uint32_t seed, float level = 1.0f)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-level, level);
-    std::vector<float> samples(frames);
-    for (float& s : samples)
-        s = uniform(random);
-    return samples;
-}

@@ -1,4 +1,5 @@
 #include "StereoMeter.h"
+#include "TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <random>
 #include <vector>
 
 namespace {
@@ -33,16 +33,6 @@ struct Meter {
     }
     void silence(int frames) { measure(std::vector<float>(frames), std::vector<float>(frames)); }
 };
-
-std::vector<float> noise(int frames, uint32_t seed, float level = 1.0f)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-level, level);
-    std::vector<float> samples(frames);
-    for (float& s : samples)
-        s = uniform(random);
-    return samples;
-}
 
 std::vector<float> negated(std::vector<float> samples)
 {
@@ -244,7 +234,7 @@ TEST(StereoMeterTest, BlockPeaksBelowTheSilenceFloorReadZero)
 TEST(StereoMeterTest, ZeroFramesReadNothingAndKeepTheSmoothedValues)
 {
     Meter meter;
-    meter.measure(noise(4096, 1), noise(4096, 2));
+    meter.measure(testNoise(4096, 1), testNoise(4096, 2));
     const StereoMeter before = meter.m;
     meter.m.measureBlock(nullptr, nullptr, &meter.readings, 0);
     EXPECT_EQ(meter.m.smoothMeanSquareL, before.smoothMeanSquareL);
@@ -328,9 +318,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StereoMeterTest, CrestsAreLeftAloneWithoutAReadingsRecord)
 {
     Meter meter;
-    meter.measure(noise(8192, 3), noise(8192, 4));
+    meter.measure(testNoise(8192, 3), testNoise(8192, 4));
     const float crests[] = {meter.m.crestL, meter.m.crestR, meter.m.crestStereo};
-    std::vector<float> left = noise(512, 5), right = noise(512, 6);
+    std::vector<float> left = testNoise(512, 5), right = testNoise(512, 6);
     meter.m.measureBlock(left.data(), right.data(), nullptr, 512);
     EXPECT_EQ(meter.m.crestL, crests[0]);
     EXPECT_EQ(meter.m.crestR, crests[1]);
@@ -341,7 +331,7 @@ TEST(StereoMeterTest, CrestsDecayBlockByBlockInLongSilenceAfterALoudPassage)
 {
     Meter meter;
     for (int i = 0; i < 40; ++i)
-        meter.measure(noise(512, 10 + i), noise(512, 100 + i));
+        meter.measure(testNoise(512, 10 + i), testNoise(512, 100 + i));
     // While the mean square is above 1e-10 and below the held peak's square the crest follows
     // peak over RMS, which grows as the mean square decays; after that it decays.
     float previous = meter.m.crestL;
@@ -417,9 +407,9 @@ TEST(StereoMeterTest, CorrelationTendsToOneMinusOneAndZero)
     const Case cases[] = {{"Equal", 1, 1.0f}, {"Opposite", -1, -1.0f}, {"OneSilent", 0, 0.0f}};
     for (const Case& c : cases) {
         Meter meter;
-        meter.measure(noise(44100, 7), negated(noise(44100, 7))); // start from -1
+        meter.measure(testNoise(44100, 7), negated(testNoise(44100, 7))); // start from -1
         for (int i = 0; i < 10; ++i) {
-            std::vector<float> left = noise(44100, 20 + i, 0.5f);
+            std::vector<float> left = testNoise(44100, 20 + i, 0.5f);
             for (float& s : left)
                 s = s < 0.0f ? s - 0.01f : s + 0.01f; // magnitudes of 0.01 or more
             std::vector<float> right = c.relation == 1    ? left
@@ -435,7 +425,7 @@ TEST(StereoMeterTest, CorrelationTendsToOneMinusOneAndZero)
 
 TEST(StereoMeterTest, MonoSumIsWrittenAfterMeasuring)
 {
-    const std::vector<float> left = noise(2048, 30), right = noise(2048, 31);
+    const std::vector<float> left = testNoise(2048, 30), right = testNoise(2048, 31);
     Meter plain, mono;
     mono.m.monoFlag = 1.0f;
     for (int i = 0; i < 3; ++i) {
@@ -458,7 +448,7 @@ TEST(StereoMeterTest, NonFiniteSamplesAreMeasuredAsSilenceAndPassUnchanged)
         for (float sample : bad) {
             Meter clean, dirty;
             dirty.m.monoFlag = 1.0f;
-            std::vector<float> input[2] = {noise(256, 41), noise(256, 40)};
+            std::vector<float> input[2] = {testNoise(256, 41), testNoise(256, 40)};
             std::vector<float> cleanInput[2] = {input[0], input[1]};
             input[channel][100] = sample;
             cleanInput[channel][100] = 0.0f;
@@ -468,7 +458,7 @@ TEST(StereoMeterTest, NonFiniteSamplesAreMeasuredAsSilenceAndPassUnchanged)
             EXPECT_TRUE(sameBits(clean.readings, dirty.readings)) << channel << " " << sample;
             // Nothing of the bad sample is left in the state: the next blocks agree as well.
             for (int block = 0; block < 3; ++block) {
-                const std::vector<float> left = noise(256, 50 + block), right = noise(256, 60 + block);
+                const std::vector<float> left = testNoise(256, 50 + block), right = testNoise(256, 60 + block);
                 clean.measure(left, right);
                 dirty.measure(left, right);
                 EXPECT_TRUE(sameBits(clean.readings, dirty.readings))
@@ -494,7 +484,7 @@ TEST(StereoMeterTest, LongSilenceLeavesNoDenormalLevelAndKeepsTheExactCorrelatio
 {
     Meter meter;
     for (int i = 0; i < 40; ++i)
-        meter.measure(noise(4410, 50 + i), negated(noise(4410, 50 + i)));
+        meter.measure(testNoise(4410, 50 + i), negated(testNoise(4410, 50 + i)));
     ASSERT_LT(meter.m.correlation, -0.9f);
     for (int i = 0; i < 12000; ++i) // about 140 s
         meter.silence(512);
@@ -518,7 +508,7 @@ TEST(StereoMeterTest, LongSilenceLeavesNoDenormalLevelAndKeepsTheExactCorrelatio
 TEST(StereoMeterTest, ResetClearsPeaksMeansMaximaAndCrestsOnly)
 {
     StereoMeter* m = stereoMeterCreate();
-    std::vector<float> left = noise(8192, 60), right = noise(8192, 61);
+    std::vector<float> left = testNoise(8192, 60), right = testNoise(8192, 61);
     float* channels[] = {left.data(), right.data()};
     StereoMeterReadings readings{};
     StereoMeterReadings* out = &readings;
