@@ -101,20 +101,24 @@ bool isMeterType(const CControl& view, const char* name, const char* className)
     return std::strcmp(name, className) == 0 || view.CControl::isTypeOf(name);
 }
 
+// The step and pixel arithmetic is in 32-bit floats, the range converted to float: so the row
+// of every step is the step itself on a strip as long as the range. In double, seven of the 483
+// steps of a 482-pixel strip (31, 62, 123, 124, 246, 247, 248) land a row short.
+
 // Steps of the shown value counted down from the maximum (vertical views).
 int32_t stepsFromTop(float max, float shown, int32_t range)
 {
-    return truncate((static_cast<double>(max) - shown) * range + 0.5);
+    return truncate((max - shown) * static_cast<float>(range) + 0.5f);
 }
 
 int32_t stepsFromLeft(float shown, int32_t range)
 {
-    return truncate(static_cast<double>(range) * shown + 0.5);
+    return truncate(static_cast<float>(range) * shown + 0.5f);
 }
 
 int32_t pixelOfStep(int32_t step, int32_t range, long pixels)
 {
-    return truncate(static_cast<double>(step) / range * pixels);
+    return truncate(static_cast<float>(step) / static_cast<float>(range) * static_cast<float>(pixels));
 }
 
 uint8_t lowByte(double product)

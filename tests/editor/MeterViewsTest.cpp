@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -257,6 +258,64 @@ TEST(LevelMeter, MovedViewKeepsTheEdgesAcrossItsAxisFromItsLastAttach)
     EXPECT_EQ(canvas.litRows(15).front(), 241);
     EXPECT_EQ(canvas.litRows(15).back(), 481);
     EXPECT_EQ(pixelAt(canvas.context, 15, 481), rowCode(481));
+}
+
+// Step p of a 482-step view: 0 at the maximum, 482 at the minimum.
+float valueOfStep(int p)
+{
+    return static_cast<float>(482 - p) / 482.0f;
+}
+
+template <typename View>
+std::unique_ptr<View, void (*)(View*)> straight(View* view)
+{
+    view->setOffscreen(false);
+    view->setDecay(1.0f);
+    view->attached(nullptr);
+    return std::unique_ptr<View, void (*)(View*)>(view, release<View>);
+}
+
+// Each step's edge is drawn on the strip row of the same number, and from that row of the
+// bitmap: the bar's top, the marker, and the dynamic-range bar's top and bottom ends.
+TEST(MeterViews, EveryStepOfA482PixelStripLandsOnTheRowOfItsNumber)
+{
+    CBitmap* strip = makeBitmap(20, 482, [](long, long y) { return rowCode(y); });
+    auto bar = straight(new CLevelMeter(CRect(10, 20, 30, 502), strip, 482, kVertical));
+    auto marker = straight(new CLineMeter(CRect(40, 20, 60, 502), strip, 482, 1, kVertical));
+    auto drTop = straight(new CDynamicRangeMeter(CRect(70, 20, 90, 502), strip, strip, strip, 482, kVertical));
+    auto drBottom = straight(new CDynamicRangeMeter(CRect(100, 20, 120, 502), strip, strip, strip, 482, kVertical));
+    strip->forget();
+    drTop->setDrValue(20.0f);
+    drBottom->setDrValue(20.0f);
+    drTop->setLowerValue(0.0f);
+    drBottom->setValue(1.0f);
+
+    Canvas canvas;
+    for (int p = 0; p <= 482; ++p) {
+        SCOPED_TRACE("step " + std::to_string(p));
+        canvas.context.setFillColor(kBlackCColor);
+        canvas.context.fillRect(CRect(0, 0, 200, 620));
+        bar->setValue(valueOfStep(p));
+        marker->setValue(valueOfStep(p));
+        drTop->setValue(valueOfStep(p));
+        drBottom->setLowerValue(valueOfStep(p));
+        for (CControl* view : {static_cast<CControl*>(bar.get()), static_cast<CControl*>(marker.get()),
+                               static_cast<CControl*>(drTop.get()), static_cast<CControl*>(drBottom.get())})
+            view->draw(&canvas.context);
+
+        const long row = 20 + p;
+        if (p < 482) {
+            for (long x : {15L, 45L, 75L}) {
+                EXPECT_EQ(pixelAt(canvas.context, x, row), rowCode(p)) << "column " << x;
+                EXPECT_TRUE(isBlack(pixelAt(canvas.context, x, row - 1))) << "column " << x;
+            }
+            EXPECT_TRUE(isBlack(pixelAt(canvas.context, 45, row + 1)));
+        }
+        if (p > 0) {
+            EXPECT_EQ(pixelAt(canvas.context, 105, row - 1), rowCode(p - 1));
+            EXPECT_TRUE(isBlack(pixelAt(canvas.context, 105, row)));
+        }
+    }
 }
 
 TEST(MeterViews, AnswerTheirOwnClassNameAndTheKitsCaseSensitively)
