@@ -9,13 +9,14 @@ namespace {
 // A device context whose own drawing area is not known: clipping starts unlimited.
 const CRect kUnlimited(-32768, -32768, 32767, 32767);
 
-// A pen or brush selected for one drawing call.
+// A pen or brush selected for one drawing call. The DC's own pen and brush (DC_PEN, DC_BRUSH)
+// take the colour without making an object; only a wider pen is made, and deleted afterwards.
 class Selected {
 public:
-    Selected(HDC dc, HGDIOBJ object) : dc(dc), object(object), original(SelectObject(dc, object)) {}
+    Selected(HDC dc, HGDIOBJ object, bool owned) : dc(dc), object(object), owned(owned), original(SelectObject(dc, object)) {}
     ~Selected() {
         SelectObject(dc, original);
-        DeleteObject(object);
+        if (owned) DeleteObject(object);
     }
     Selected(const Selected&) = delete;
     Selected& operator=(const Selected&) = delete;
@@ -23,8 +24,20 @@ public:
 private:
     HDC dc;
     HGDIOBJ object;
+    bool owned;
     HGDIOBJ original;
 };
+
+HGDIOBJ penFor(HDC dc, long width, const CColor& color) {
+    if (width != 1) return CreatePen(PS_SOLID, width, guikit::toColorRef(color));
+    SetDCPenColor(dc, guikit::toColorRef(color));
+    return GetStockObject(DC_PEN);
+}
+
+HGDIOBJ brushFor(HDC dc, const CColor& color) {
+    SetDCBrushColor(dc, guikit::toColorRef(color));
+    return GetStockObject(DC_BRUSH);
+}
 
 bool visible(const CColor& color) { return color.alpha != 0; }
 
@@ -66,7 +79,7 @@ void CDrawContext::moveTo(const CPoint& point) { penPosition = point; }
 
 void CDrawContext::lineTo(const CPoint& point) {
     if (dc && visible(frameColor)) {
-        Selected pen(dc, CreatePen(PS_SOLID, lineWidth, guikit::toColorRef(frameColor)));
+        Selected pen(dc, penFor(dc, lineWidth, frameColor), lineWidth != 1);
         MoveToEx(dc, penPosition.h, penPosition.v, nullptr);
         LineTo(dc, point.h, point.v);
     }
@@ -74,21 +87,23 @@ void CDrawContext::lineTo(const CPoint& point) {
 }
 
 void CDrawContext::fillRect(const CRect& rect) {
-    if (!dc || !visible(fillColor) || rect.isEmpty()) return;
-    HBRUSH brush = CreateSolidBrush(guikit::toColorRef(fillColor));
+    if (!dc || !visible(fillColor) || !meetsClip(rect)) return;
     const RECT r = {rect.left, rect.top, rect.right, rect.bottom};
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
+    FillRect(dc, &r, static_cast<HBRUSH>(brushFor(dc, fillColor)));
+}
+
+bool CDrawContext::meetsClip(const CRect& rect) const {
+    CRect inside = rect;
+    return !inside.bound(clipRect).isEmpty();
 }
 
 void CDrawContext::drawRect(const CRect& rect, CDrawStyle style) {
     if (!dc) return;
     if (style != kDrawStroked) fillRect(rect);
     if (style == kDrawFilled || !visible(frameColor) || rect.isEmpty()) return;
-    Selected pen(dc, CreatePen(PS_SOLID, lineWidth, guikit::toColorRef(frameColor)));
-    const HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Selected pen(dc, penFor(dc, lineWidth, frameColor), lineWidth != 1);
+    Selected brush(dc, GetStockObject(NULL_BRUSH), false);
     Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
-    SelectObject(dc, brush);
 }
 
 void CDrawContext::drawEllipse(const CRect& rect, CDrawStyle style) {
@@ -96,17 +111,18 @@ void CDrawContext::drawEllipse(const CRect& rect, CDrawStyle style) {
     const bool fill = style != kDrawStroked && visible(fillColor);
     const bool stroke = style != kDrawFilled && visible(frameColor);
     if (!fill && !stroke) return;
-    // Stock objects survive the DeleteObject that Selected gives them.
-    Selected pen(dc, stroke ? static_cast<HGDIOBJ>(CreatePen(PS_SOLID, lineWidth, guikit::toColorRef(frameColor)))
-                            : GetStockObject(NULL_PEN));
-    Selected brush(dc, fill ? static_cast<HGDIOBJ>(CreateSolidBrush(guikit::toColorRef(fillColor)))
-                            : GetStockObject(NULL_BRUSH));
+    Selected pen(dc, stroke ? penFor(dc, lineWidth, frameColor) : GetStockObject(NULL_PEN), stroke && lineWidth != 1);
+    Selected brush(dc, fill ? brushFor(dc, fillColor) : GetStockObject(NULL_BRUSH), false);
     Ellipse(dc, rect.left, rect.top, rect.right, rect.bottom);
 }
 
 void CDrawContext::setFont(CFont id, long size, long style) {
-    fontID = (id >= 0 && id < kNumStandardFonts) ? id : kSystemFont;
-    fontSize = size > 0 ? size : guikit::standardFontSize(fontID);
+    id = (id >= 0 && id < kNumStandardFonts) ? id : kSystemFont;
+    size = size > 0 ? size : guikit::standardFontSize(id);
+    // The font in the context already is kept: a draw that sets it again makes no new one.
+    if (font && id == fontID && size == fontSize && style == fontStyle) return;
+    fontID = id;
+    fontSize = size;
     fontStyle = style;
     selectFont();
 }
@@ -133,7 +149,7 @@ long CDrawContext::getStringWidth(const char* text) {
 }
 
 void CDrawContext::drawString(const char* text, const CRect& rect, short opaque, CHoriTxtAlign hAlign) {
-    if (!dc || !text) return;
+    if (!dc || !text || !meetsClip(rect)) return;
     if (opaque) fillRect(rect);
     if (!visible(fontColor)) return;
     if (!font) setFont(fontID, fontSize, fontStyle);
@@ -150,9 +166,9 @@ void CDrawContext::drawString(const char* text, const CRect& rect, short opaque,
 void CDrawContext::setClipRect(const CRect& clip) {
     clipRect = clip;
     if (!dc) return;
-    HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
-    SelectClipRgn(dc, region);
-    DeleteObject(region);
+    // No region object is made: the DC's clip is replaced by the rectangle alone.
+    SelectClipRgn(dc, nullptr);
+    IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
 }
 
 void CDrawContext::resetClipRect() {
@@ -172,22 +188,12 @@ HDC COffscreenContext::makeMemoryDC() { return CreateCompatibleDC(nullptr); }
 COffscreenContext::COffscreenContext(CFrame* frame, long width, long height, const CColor& backgroundColor)
     : CDrawContext(frame, makeMemoryDC(), CRect(0, 0, width, height)), width(width), height(height) {
     HDC memory = getSystemContext();
-    if (!memory || width <= 0 || height <= 0) return;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;   // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!memory) return;
+    bitmap = guikit::createDibSection(width, height);
     if (!bitmap) return;
     originalBitmap = SelectObject(memory, bitmap);
-    HBRUSH brush = CreateSolidBrush(guikit::toColorRef(backgroundColor));
     const RECT all = {0, 0, width, height};
-    FillRect(memory, &all, brush);
-    DeleteObject(brush);
+    FillRect(memory, &all, static_cast<HBRUSH>(brushFor(memory, backgroundColor)));
 }
 
 COffscreenContext::~COffscreenContext() {

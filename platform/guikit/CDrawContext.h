@@ -64,6 +64,8 @@ protected:
 
 private:
     void selectFont();
+    // Whether any of rect lies inside the clip rectangle: drawing that does not is left out.
+    bool meetsClip(const CRect& rect) const;
 
     CFrame* frame = nullptr;
     HWND window = nullptr;

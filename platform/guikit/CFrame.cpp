@@ -1,6 +1,7 @@
 #include "CFrame.h"
 
 #include "CDrawContext.h"
+#include "GdiHelpers.h"
 #include "PluginGUIEditor.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, PluginGUIEditor* editor)
     this->size.moveTo(0, 0);
     oleInitialized = SUCCEEDED(OleInitialize(nullptr));
     alphaBlendLibrary = LoadLibraryA("msimg32.dll");
+    guikit::loadBlendFunction();
     backBuffer = new COffscreenContext(this, this->size.width(), this->size.height(), kBlackCColor);
     this->systemWindow = systemWindow;
     initFrame(systemWindow);
@@ -52,25 +54,28 @@ void CFrame::redrawArea(CDrawContext* context, const CRect& area) {
     }
 }
 
-void CFrame::copyToWindow(const CRect& area) {
-    if (!windowHandle || !backBuffer) return;
+void CFrame::copyToWindow(const CRect* areas, int count) {
+    if (!windowHandle || !backBuffer || count <= 0) return;
+    // One device context of the window for every area of the pass.
     CDrawContext window(this, nullptr, windowHandle);
-    CRect clipped = area;
-    clipped.normalize().bound(size);
-    if (!clipped.isEmpty()) backBuffer->copyFrom(&window, clipped, CPoint(clipped.left, clipped.top));
+    for (int i = 0; i < count; ++i) {
+        CRect clipped = areas[i];
+        clipped.normalize().bound(size);
+        if (!clipped.isEmpty()) backBuffer->copyFrom(&window, clipped, CPoint(clipped.left, clipped.top));
+    }
 }
 
 void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {
     redrawArea(context, updateRect);
     // A context on another window (the system window) does not reach the frame's own window,
     // which lies over it: that one is brought up to date too.
-    if (!context || context->getWindow() != windowHandle) copyToWindow(updateRect);
+    if (!context || context->getWindow() != windowHandle) copyToWindow(&updateRect, 1);
 }
 
 void CFrame::draw(CDrawContext* context) {
     invalidAreaCount = 0;
     redrawArea(context, size);
-    if (!context || context->getWindow() != windowHandle) copyToWindow(size);
+    if (!context || context->getWindow() != windowHandle) copyToWindow(&size, 1);
     CView::setDirty(false);
 }
 
@@ -79,7 +84,7 @@ void CFrame::draw(CView* view) {
     const CRect area = view ? view->getViewSize() : size;
     if (!view) invalidAreaCount = 0;
     redrawArea(nullptr, area);
-    copyToWindow(area);
+    copyToWindow(&area, 1);
     if (!view) CView::setDirty(false);
 }
 
@@ -87,7 +92,7 @@ void CFrame::idle() {
     if (CView::isDirty()) {
         invalidAreaCount = 0;
         redrawArea(nullptr, size);
-        copyToWindow(size);
+        copyToWindow(&size, 1);
         CView::setDirty(false);
         return;
     }
@@ -98,10 +103,8 @@ void CFrame::idle() {
     std::copy(invalidAreas, invalidAreas + count, areas);
     invalidAreaCount = 0;
     // A dirty view lies wholly inside one area and meets no other.
-    for (int i = 0; i < count; ++i) {
-        redrawArea(nullptr, areas[i]);
-        copyToWindow(areas[i]);
-    }
+    for (int i = 0; i < count; ++i) redrawArea(nullptr, areas[i]);
+    copyToWindow(areas, count);
 }
 
 void CFrame::invalidRect(const CRect& rect) {

@@ -77,7 +77,7 @@ private:
     void releaseKitResources();
     // Draws area into the back buffer (or straight into context without one) in the current pass.
     void redrawArea(CDrawContext* context, const CRect& area);
-    void copyToWindow(const CRect& area);
+    void copyToWindow(const CRect* areas, int count);
 
     PluginGUIEditor* editor;
     void* systemWindow = nullptr;

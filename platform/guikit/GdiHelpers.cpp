@@ -3,18 +3,13 @@
 namespace guikit {
 namespace {
 
-using TransparentBltProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
 using AlphaBlendProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
-
-template <typename Proc>
-Proc lookUp(HMODULE module, const char* name) {
-    return module ? reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
 
 struct Library {
     HMODULE module = LoadLibraryA("msimg32.dll");
-    TransparentBltProc transparentBlt = lookUp<TransparentBltProc>(module, "TransparentBlt");
-    AlphaBlendProc alphaBlend = lookUp<AlphaBlendProc>(module, "AlphaBlend");
+    AlphaBlendProc alphaBlend =
+        module ? reinterpret_cast<AlphaBlendProc>(reinterpret_cast<void*>(GetProcAddress(module, "AlphaBlend")))
+               : nullptr;
 };
 
 const Library& library() {
@@ -57,11 +52,60 @@ Blit clipToSource(const CRect& rect, const CPoint& offset, long sourceWidth, lon
     return b;
 }
 
-bool transparentBlt(HDC dest, const Blit& b, HDC source, UINT key) {
-    const Library& lib = library();
-    return lib.transparentBlt &&
-           lib.transparentBlt(dest, b.x, b.y, b.width, b.height, source, b.sx, b.sy, b.width, b.height, key);
+Blit clipToArea(const Blit& blit, const CRect& area) {
+    Blit b = blit;
+    if (b.x < area.left) { b.sx += area.left - b.x; b.width -= area.left - b.x; b.x = area.left; }
+    if (b.y < area.top) { b.sy += area.top - b.y; b.height -= area.top - b.y; b.y = area.top; }
+    if (b.x + b.width > area.right) b.width = area.right - b.x;
+    if (b.y + b.height > area.bottom) b.height = area.bottom - b.y;
+    return b;
 }
+
+HBITMAP createDibSection(long width, long height, uint32_t** pixels) {
+    if (pixels) *pixels = nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (section && pixels) *pixels = static_cast<uint32_t*>(bits);
+    return section;
+}
+
+MemoryBitmap::MemoryBitmap(long width, long height) { reset(width, height); }
+
+void MemoryBitmap::reset(long width, long height) {
+    release();
+    uint32_t* bits = nullptr;
+    section = createDibSection(width, height, &bits);
+    if (!section) return;
+    memory = CreateCompatibleDC(nullptr);
+    if (!memory) {
+        release();
+        return;
+    }
+    original = SelectObject(memory, section);
+    pixelData = bits;
+}
+
+void MemoryBitmap::release() {
+    if (memory) {
+        SelectObject(memory, original);
+        DeleteDC(memory);
+    }
+    if (section) DeleteObject(section);
+    memory = nullptr;
+    section = nullptr;
+    original = nullptr;
+    pixelData = nullptr;
+}
+
+void loadBlendFunction() { library(); }
 
 bool alphaBlend(HDC dest, const Blit& b, HDC source, BYTE alpha) {
     const Library& lib = library();

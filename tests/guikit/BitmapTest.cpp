@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 
@@ -101,6 +102,121 @@ TEST_F(BitmapDrawing, AlphaBlendIsWithinOneStepOfTheExactMix) {
     solid->drawAlphaBlend(&target, CRect(0, 1, 1, 2), CPoint(), 0);
     EXPECT_EQ(pixelAt(&target, 0, 1), below);
     solid->forget();
+}
+
+// The system's own keyed copy and constant-alpha blend, called on a second copy of the picture,
+// against the kit's draws: the same pixels, also where the region reaches outside the bitmap or
+// the context's clip rectangle cuts it.
+class SystemCalls : public ::testing::Test {
+protected:
+    using TransparentBltProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
+    using AlphaBlendProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+
+    static COLORREF picture(long x, long y) { return (x + 2 * y) % 5 == 0 ? kMagenta : RGB(30 * x, 200 - 9 * y, 77); }
+    static COLORREF beneath(long x, long y) { return RGB(7 * x, 5 * y, 255 - 3 * x); }
+
+    void SetUp() override {
+        msimg32 = LoadLibraryA("msimg32.dll");
+        transparentBlt = reinterpret_cast<TransparentBltProc>(reinterpret_cast<void*>(GetProcAddress(msimg32, "TransparentBlt")));
+        alphaBlend = reinterpret_cast<AlphaBlendProc>(reinterpret_cast<void*>(GetProcAddress(msimg32, "AlphaBlend")));
+        ASSERT_NE(transparentBlt, nullptr);
+        ASSERT_NE(alphaBlend, nullptr);
+        sourceBitmap = makeBitmap(8, 6, picture);
+        source = CreateCompatibleDC(nullptr);
+        originalSource = SelectObject(source, sourceBitmap);
+    }
+    void TearDown() override {
+        SelectObject(source, originalSource);
+        DeleteDC(source);
+        DeleteObject(sourceBitmap);
+        bitmap->forget();
+        FreeLibrary(msimg32);
+    }
+
+    void paintBeneath(COffscreenContext& context) {
+        for (long y = 0; y < 16; ++y)
+            for (long x = 0; x < 16; ++x) SetPixel(context.getSystemContext(), x, y, beneath(x, y));
+    }
+
+    // Pixels that differ between the two.
+    int differences(COffscreenContext& a, COffscreenContext& b) {
+        int count = 0;
+        for (long y = 0; y < 16; ++y)
+            for (long x = 0; x < 16; ++x) count += pixelAt(&a, x, y) != pixelAt(&b, x, y) ? 1 : 0;
+        return count;
+    }
+
+    HMODULE msimg32 = nullptr;
+    TransparentBltProc transparentBlt = nullptr;
+    AlphaBlendProc alphaBlend = nullptr;
+    HBITMAP sourceBitmap = nullptr;
+    HDC source = nullptr;
+    HGDIOBJ originalSource = nullptr;
+    CBitmap* bitmap = new CBitmap(makeBitmap(8, 6, picture));
+    COffscreenContext kit{nullptr, 16, 16, kBlackCColor};
+    COffscreenContext system{nullptr, 16, 16, kBlackCColor};
+};
+
+struct Placement {
+    CRect rect;
+    CPoint offset;
+    CRect clip;
+};
+
+const Placement kPlacements[] = {
+    {CRect(2, 3, 10, 9), CPoint(0, 0), CRect(0, 0, 16, 16)},    // the whole bitmap
+    {CRect(1, 1, 7, 4), CPoint(2, 1), CRect(0, 0, 16, 16)},     // a part of it
+    {CRect(0, 0, 16, 16), CPoint(-3, -2), CRect(0, 0, 16, 16)}, // reaching out on every side
+    {CRect(2, 3, 10, 9), CPoint(0, 0), CRect(4, 4, 7, 12)},     // cut by the clip
+    {CRect(2, 3, 10, 9), CPoint(0, 0), CRect(11, 0, 16, 16)},   // clipped away
+};
+
+// The system's call for the part that the kit's own geometry and the clip leave.
+template <typename Call>
+void drawAsTheSystem(COffscreenContext& context, const Placement& p, Call call) {
+    CRect rect = p.rect;
+    CPoint offset = p.offset;
+    if (offset.h < 0) { rect.left -= offset.h; offset.h = 0; }
+    if (offset.v < 0) { rect.top -= offset.v; offset.v = 0; }
+    rect.right = std::min(rect.right, rect.left + 8 - offset.h);
+    rect.bottom = std::min(rect.bottom, rect.top + 6 - offset.v);
+    context.setClipRect(p.clip);
+    if (!rect.isEmpty()) call(rect, offset);
+    context.resetClipRect();
+}
+
+TEST_F(SystemCalls, KeyedDrawGivesTheSystemsTransparentCopy) {
+    for (const Placement& p : kPlacements) {
+        paintBeneath(kit);
+        paintBeneath(system);
+        kit.setClipRect(p.clip);
+        bitmap->drawTransparent(&kit, p.rect, p.offset);
+        kit.resetClipRect();
+        drawAsTheSystem(system, p, [&](const CRect& r, const CPoint& o) {
+            transparentBlt(system.getSystemContext(), r.left, r.top, r.width(), r.height(), source, o.h, o.v,
+                           r.width(), r.height(), kMagenta);
+        });
+        EXPECT_EQ(differences(kit, system), 0) << p.rect.left << "," << p.rect.top << " clip " << p.clip.left;
+    }
+}
+
+TEST_F(SystemCalls, BlendGivesTheSystemsAlphaBlendAtEveryAlpha) {
+    for (int alpha : {1, 85, 127, 128, 169, 254, 255}) {
+        for (const Placement& p : kPlacements) {
+            paintBeneath(kit);
+            paintBeneath(system);
+            kit.setClipRect(p.clip);
+            bitmap->drawAlphaBlend(&kit, p.rect, p.offset, static_cast<unsigned char>(alpha));
+            kit.resetClipRect();
+            drawAsTheSystem(system, p, [&](const CRect& r, const CPoint& o) {
+                const BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
+                alphaBlend(system.getSystemContext(), r.left, r.top, r.width(), r.height(), source, o.h, o.v,
+                           r.width(), r.height(), blend);
+            });
+            EXPECT_EQ(differences(kit, system), 0) << "alpha " << alpha << " at " << p.rect.left << "," << p.rect.top
+                                                   << " clip " << p.clip.left;
+        }
+    }
 }
 
 TEST_F(BitmapDrawing, OffscreenContextStartsInItsColourAndCopiesARegionBack) {
