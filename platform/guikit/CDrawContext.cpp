@@ -4,6 +4,8 @@
 #include "GdiHelpers.h"
 #include "KitSystem.h"
 
+#include <atomic>
+
 namespace {
 
 // A device context whose own drawing area is not known: clipping starts unlimited.
@@ -41,10 +43,15 @@ HGDIOBJ brushFor(HDC dc, const CColor& color) {
 
 bool visible(const CColor& color) { return color.alpha != 0; }
 
+unsigned long nextSerial() {
+    static std::atomic<unsigned long> made{0};
+    return ++made;
+}
+
 }  // namespace
 
 CDrawContext::CDrawContext(CFrame* frame, void* systemContext, void* windowHandle)
-    : frame(frame), window(static_cast<HWND>(windowHandle)) {
+    : serial(nextSerial()), frame(frame), window(static_cast<HWND>(windowHandle)) {
     if (systemContext) {
         dc = static_cast<HDC>(systemContext);
     } else if (window) {
@@ -59,7 +66,7 @@ CDrawContext::CDrawContext(CFrame* frame, void* systemContext, void* windowHandl
 }
 
 CDrawContext::CDrawContext(CFrame* frame, HDC memoryDC, const CRect& area)
-    : frame(frame), dc(memoryDC), clipRect(area), wholeArea(area) {}
+    : serial(nextSerial()), frame(frame), dc(memoryDC), clipRect(area), wholeArea(area) {}
 
 CDrawContext::~CDrawContext() {
     releaseFont();

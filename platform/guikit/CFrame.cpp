@@ -96,15 +96,73 @@ void CFrame::idle() {
         CView::setDirty(false);
         return;
     }
-    invalidDirtyViews();
+    dirtyViewCount = 0;
+    invalidDirtyViews(backBuffer);
+    keepEachDirtyViewInOneArea();
     // Taken out first: what is drawn now may mark areas for the next idle.
     CRect areas[kMaxInvalidAreas];
     const int count = invalidAreaCount;
     std::copy(invalidAreas, invalidAreas + count, areas);
     invalidAreaCount = 0;
-    // A dirty view lies wholly inside one area and meets no other.
     for (int i = 0; i < count; ++i) redrawArea(nullptr, areas[i]);
+    drawUnchangedViews(areas, count);
     copyToWindow(areas, count);
+}
+
+void CFrame::addDirtyView(CView* view, bool changesPixels) {
+    // Without room the view's whole rectangle is redrawn, which lies in one area: more than
+    // needed, never less.
+    if (dirtyViewCount < kMaxDirtyViews) dirtyViews[dirtyViewCount++] = {view, changesPixels};
+    else invalidRect(view->getViewSize());
+}
+
+// A view that two areas meet would be drawn in both: its draw, which may step its state, runs
+// once per idle only when the areas it meets are one.
+void CFrame::keepEachDirtyViewInOneArea() {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int i = 0; i < dirtyViewCount; ++i) {
+            const CRect visible = visibleRect(dirtyViews[i].view);
+            CRect met;
+            int meeting = 0;
+            for (int a = 0; a < invalidAreaCount; ++a) {
+                if (!visible.rectOverlap(invalidAreas[a])) continue;
+                met.unite(invalidAreas[a]);
+                ++meeting;
+            }
+            if (meeting < 2) continue;
+            invalidRect(met);
+            merged = true;
+        }
+    }
+}
+
+CRect CFrame::visibleRect(const CView* view) const {
+    CRect visible = view->getViewSize();
+    visible.normalize();
+    for (const CView* parent = view->getParentView(); parent; parent = parent->getParentView())
+        visible.bound(parent->getViewSize());
+    return visible;
+}
+
+void CFrame::drawUnchangedViews(const CRect* areas, int count) {
+    const int views = dirtyViewCount;
+    dirtyViewCount = 0;
+    if (!backBuffer || !backBuffer->getSystemContext()) return;
+    CRect outer;
+    backBuffer->getClipRect(outer);
+    for (int i = 0; i < views; ++i) {
+        if (dirtyViews[i].changesPixels) continue;
+        CView* view = dirtyViews[i].view;
+        const CRect visible = visibleRect(view);
+        // A view the frame cannot show is never drawn; one an area met has been drawn there.
+        bool drawn = visible.isEmpty();
+        for (int a = 0; a < count && !drawn; ++a) drawn = visible.rectOverlap(areas[a]);
+        if (drawn) continue;
+        backBuffer->setClipRect(CRect());
+        view->drawRect(backBuffer, CRect());
+    }
+    backBuffer->setClipRect(outer);
 }
 
 void CFrame::invalidRect(const CRect& rect) {

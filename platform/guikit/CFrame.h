@@ -1,6 +1,15 @@
 // The frame: the top container of an editor, with its own child window of the system window
 // (or none, for drawing off screen), a back buffer, focus and modal views, and the way back to
 // the editor.
+//
+// How the frame draws. Every pixel a pass writes is written by a GDI32, USER32 or msimg32 call
+// into the back buffer or the window: nothing writes pixels by hand, and what a bitmap needs to
+// be drawn is made when the bitmap is made, never in a draw. A redraw of the whole frame (draw,
+// a dirty frame at idle, a paint message for the whole window) paints every pixel from the
+// views' state: it reads nothing of the back buffer's earlier content and asks no view what it
+// drew before. Only the idle pass builds on the back buffer, repainting the parts that the dirty
+// views say their draws change. So passes whose GDI calls were made to do nothing leave no
+// trace once the whole frame is redrawn.
 #pragma once
 
 #include "CView.h"
@@ -39,10 +48,13 @@ public:
     void setDirty(bool dirty = true) override { CView::setDirty(dirty); }
     bool isDirty() const override { return CView::isDirty(); }
 
-    // Redraws what changed: the rectangles made invalid, and the rectangle of each dirty view
-    // with everything beneath and above it. Areas that overlap are redrawn as one, so each dirty
-    // view is drawn once per idle, and whole.
+    // Redraws what changed: the rectangles made invalid, and the parts of each dirty view that its
+    // draw changes (CView::invalidChanges), with everything beneath and above them. Areas that
+    // overlap are redrawn as one, and so are the areas that one dirty view meets, so each dirty
+    // view is drawn once per idle; one that changes nothing is drawn too, with nothing to paint.
     void idle();
+    // During idle: a dirty view, and whether its draw changes any pixel.
+    void addDirtyView(CView* view, bool changesPixels);
     // Toward the editor.
     void doIdleStuff();
     void beginEdit(long tag);
@@ -78,6 +90,10 @@ private:
     // Draws area into the back buffer (or straight into context without one) in the current pass.
     void redrawArea(CDrawContext* context, const CRect& area);
     void copyToWindow(const CRect* areas, int count);
+    void keepEachDirtyViewInOneArea();
+    void drawUnchangedViews(const CRect* areas, int count);
+    // The part of the view that its containers let the frame draw.
+    CRect visibleRect(const CView* view) const;
 
     PluginGUIEditor* editor;
     void* systemWindow = nullptr;
@@ -90,7 +106,15 @@ private:
     CView* focusView = nullptr;
     CView* modalView = nullptr;
     // The areas to redraw at the next idle, none overlapping another, in fixed room.
-    static constexpr int kMaxInvalidAreas = 32;
+    static constexpr int kMaxInvalidAreas = 64;
     CRect invalidAreas[kMaxInvalidAreas];
     int invalidAreaCount = 0;
+    // The dirty views of the current idle, in fixed room too.
+    struct DirtyView {
+        CView* view;
+        bool changesPixels;
+    };
+    static constexpr int kMaxDirtyViews = 64;
+    DirtyView dirtyViews[kMaxDirtyViews] = {};
+    int dirtyViewCount = 0;
 };

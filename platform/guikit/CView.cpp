@@ -46,6 +46,11 @@ void CView::setViewSize(const CRect& rect, bool invalidate) {
     if (invalidate) setDirty();
 }
 
+bool CView::invalidChanges(const CDrawContext*) {
+    invalid();
+    return true;
+}
+
 void CView::getMouseLocation(CDrawContext* context, CPoint& point) {
     if (context) context->getMouseLocation(point);
 }
@@ -166,10 +171,15 @@ bool CViewContainer::isTypeOf(const char* name) const {
     return std::strcmp(name, "CViewContainer") == 0 || CView::isTypeOf(name);
 }
 
-void CViewContainer::invalidDirtyViews() const {
+void CViewContainer::invalidDirtyViews(const CDrawContext* target) const {
     if (!parentFrame) return;
     for (CView* view : views) {
-        if (view->isDirty()) parentFrame->invalidRect(view->getViewSize());
-        else if (auto* container = dynamic_cast<CViewContainer*>(view)) container->invalidDirtyViews();
+        auto* container = dynamic_cast<CViewContainer*>(view);
+        if (view->isDirty()) {
+            if (container) parentFrame->invalidRect(view->getViewSize());
+            else parentFrame->addDirtyView(view, view->invalidChanges(target));
+        } else if (container) {
+            container->invalidDirtyViews(target);
+        }
     }
 }

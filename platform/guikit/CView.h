@@ -28,6 +28,11 @@ public:
 
     virtual void setDirty(bool dirty = true) { dirtyFlag = dirty; }
     virtual bool isDirty() const { return dirtyFlag; }
+    // For the frame's idle pass, of a dirty view: marks the parts of the view that its next draw
+    // changes in target (the frame's back buffer) and answers whether there are any. A view
+    // that remembers what it drew there may mark less than its rectangle, or nothing; the plain
+    // view marks its whole rectangle. A redraw of the whole frame never asks.
+    virtual bool invalidChanges(const CDrawContext* target);
 
     // Called by the container before it drops the view.
     virtual bool removed(CView* parent);
@@ -106,9 +111,9 @@ public:
 
     // The topmost view under where that takes the mouse, looking into nested containers.
     CView* getViewAt(const CPoint& where) const;
-    // Marks the rectangle of each dirty view for the frame's next idle; a dirty container stands
-    // for all of its views.
-    void invalidDirtyViews() const;
+    // Marks what each dirty view changes in target (invalidChanges) for the frame's next idle and
+    // hands the view to the frame's addDirtyView; a dirty container stands for all of its views.
+    void invalidDirtyViews(const CDrawContext* target) const;
     // The views inside take the same frame.
     void setParentFrame(CFrame* frame) override;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <ostream>
@@ -125,6 +126,67 @@ TEST_P(OverlappingRedraw, DirtyViewReachingOutOfAnotherAreaIsRedrawnWholeAndOnce
 INSTANTIATE_TEST_SUITE_P(Frame, OverlappingRedraw,
                          ::testing::Values(OverlapCase{"dirty", false}, OverlapCase{"moved", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A view that names the parts of it that its next draw changes.
+class PartsView : public PaintView {
+public:
+    using PaintView::PaintView;
+    bool invalidChanges(const CDrawContext*) override {
+        for (const CRect& part : parts) getFrame()->invalidRect(part);
+        return !parts.empty();
+    }
+    std::vector<CRect> parts;
+};
+
+long drawsOf(const std::vector<std::string>& log, const std::string& name) {
+    return static_cast<long>(std::count(log.begin(), log.end(), name));
+}
+
+TEST_F(FrameTest, DirtyViewChangingSeveralPartsIsDrawnOnceAndRepaintsOnlyAroundThem) {
+    auto* tall = new PartsView(CRect(22, 0, 28, 40), kGreen, "T", &log);
+    frame.addView(tall);
+    frame.idle();
+    log.clear();
+    // Marks in the buffer show what the pass repaints.
+    SetPixel(frame.getBackBuffer()->getSystemContext(), 25, 1, kBlack);
+    SetPixel(frame.getBackBuffer()->getSystemContext(), 25, 38, kBlack);
+    SetPixel(frame.getBackBuffer()->getSystemContext(), 2, 38, kBlack);
+    tall->parts = {CRect(22, 0, 28, 3), CRect(22, 36, 28, 40)};
+    tall->setDirty();
+    a->setDirty();
+    frame.idle();
+    EXPECT_EQ(drawsOf(log, "T"), 1);
+    EXPECT_EQ(drawsOf(log, "A"), 1);
+    EXPECT_EQ(framePixel(frame, 25, 1), kGreen);
+    EXPECT_EQ(framePixel(frame, 25, 38), kGreen);
+    EXPECT_EQ(framePixel(frame, 2, 38), kBlack);   // outside every part: left alone
+    EXPECT_FALSE(tall->isDirty());
+}
+
+TEST_F(FrameTest, DirtyViewThatChangesNothingIsDrawnOnceWithNothingPainted) {
+    auto* still = new PartsView(CRect(22, 0, 28, 10), kGreen, "S", &log);
+    frame.addView(still);
+    frame.idle();
+    log.clear();
+    SetPixel(frame.getBackBuffer()->getSystemContext(), 24, 5, kBlack);
+    still->setDirty();
+    frame.idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"S"}));
+    EXPECT_FALSE(still->isDirty());
+    EXPECT_EQ(framePixel(frame, 24, 5), kBlack);
+
+    // Where another view's area meets it, it is drawn there, and only there.
+    auto* over = new PaintView(CRect(20, 2, 24, 4), kRed, "O", &log);
+    frame.addView(over);
+    frame.idle();
+    log.clear();
+    still->setDirty();
+    over->setDirty();
+    frame.idle();
+    EXPECT_EQ(log, (std::vector<std::string>{"S", "O"}));
+    EXPECT_EQ(framePixel(frame, 24, 5), kBlack);
+    EXPECT_EQ(framePixel(frame, 23, 3), kRed);
+}
 
 TEST_F(FrameTest, MovingAViewAllocatesNothing) {
     allocations = 0;
