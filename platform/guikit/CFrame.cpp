@@ -1,5 +1,6 @@
 #include "CFrame.h"
 
+#include "CBitmap.h"
 #include "CDrawContext.h"
 #include "GdiHelpers.h"
 #include "PluginGUIEditor.h"
@@ -41,15 +42,30 @@ bool CFrame::isTypeOf(const char* name) const {
     return std::strcmp(name, "CFrame") == 0 || CViewContainer::isTypeOf(name);
 }
 
+// Where the frame's background leaves an area's pixels as they were, they are first made the
+// black the back buffer starts with: a redraw never shows what the buffer held before it.
+void CFrame::clearUncovered(CDrawContext* context, const CRect& area) {
+    const bool covered = background ? background->isLoaded() && !transparencyEnabled &&
+                                          background->getWidth() >= area.right && background->getHeight() >= area.bottom
+                                    : backgroundColor.alpha != 0;
+    if (covered) return;
+    const CColor fill = context->getFillColor();
+    context->setFillColor(kBlackCColor);
+    context->fillRect(area);
+    context->setFillColor(fill);
+}
+
 void CFrame::redrawArea(CDrawContext* context, const CRect& area) {
     CRect clipped = area;
     clipped.normalize().bound(size);
     if (clipped.isEmpty()) return;
     if (backBuffer && backBuffer->getSystemContext()) {
+        clearUncovered(backBuffer, clipped);
         CViewContainer::drawRect(backBuffer, clipped);
         if (context && context != backBuffer)
             backBuffer->copyFrom(context, clipped, CPoint(clipped.left, clipped.top));
     } else if (context) {
+        clearUncovered(context, clipped);
         CViewContainer::drawRect(context, clipped);
     }
 }

@@ -87,6 +87,7 @@ public:
 
 private:
     void releaseKitResources();
+    void clearUncovered(CDrawContext* context, const CRect& area);
     // Draws area into the back buffer (or straight into context without one) in the current pass.
     void redrawArea(CDrawContext* context, const CRect& area);
     void copyToWindow(const CRect* areas, int count);

@@ -188,6 +188,20 @@ TEST_F(FrameTest, DirtyViewThatChangesNothingIsDrawnOnceWithNothingPainted) {
     EXPECT_EQ(framePixel(frame, 23, 3), kRed);
 }
 
+// What the buffer held before never shows through a whole redraw, also where no background is
+// drawn: a frame whose passes drew nothing shows the views' state once it is redrawn whole.
+TEST(FrameRedraw, WholeRedrawPaintsWhereNoBackgroundIsDrawnTheBlackTheBufferStartsWith) {
+    CFrame frame(CRect(0, 0, 20, 20), nullptr, nullptr);
+    auto* view = new PaintView(CRect(2, 2, 8, 8), kRed, "V", nullptr);
+    frame.addView(view);
+    frame.draw();
+    EXPECT_EQ(framePixel(frame, 4, 4), kRed);
+    view->setViewSize(CRect(10, 10, 16, 16), false);
+    frame.draw();
+    EXPECT_EQ(framePixel(frame, 4, 4), kBlack);
+    EXPECT_EQ(framePixel(frame, 12, 12), kRed);
+}
+
 TEST_F(FrameTest, MovingAViewAllocatesNothing) {
     allocations = 0;
     countingAllocations = true;
