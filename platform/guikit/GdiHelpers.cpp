@@ -61,9 +61,7 @@ Blit clipToArea(const Blit& blit, const CRect& area) {
     return b;
 }
 
-HBITMAP createDibSection(long width, long height, uint32_t** pixels) {
-    if (pixels) *pixels = nullptr;
-    if (width <= 0 || height <= 0) return nullptr;
+BITMAPINFO dibSectionInfo(long width, long height) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -71,6 +69,13 @@ HBITMAP createDibSection(long width, long height, uint32_t** pixels) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+HBITMAP createDibSection(long width, long height, uint32_t** pixels) {
+    if (pixels) *pixels = nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
+    const BITMAPINFO info = dibSectionInfo(width, height);
     void* bits = nullptr;
     HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (section && pixels) *pixels = static_cast<uint32_t*>(bits);

@@ -31,6 +31,8 @@ inline uint32_t toPixel(const CColor& color) {
 // The kit's one way to make a 32-bit top-down DIB section: pixel (x, y) is
 // pixels[y * width + x], 0x00RRGGBB. Null for an empty size or when the system refuses one.
 HBITMAP createDibSection(long width, long height, uint32_t** pixels = nullptr);
+// The header of such a section, also for reading pixels back in that layout with GetDIBits.
+BITMAPINFO dibSectionInfo(long width, long height);
 
 // A DIB section of the kit's kind, selected into a memory device context of its own for the
 // object's whole life: everything a blit from (or into) it needs, made once.
