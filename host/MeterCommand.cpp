@@ -75,6 +75,8 @@ private:
     int OpenSource();
     int StartModule();
     int Play();
+    void Idle();
+    void UpdateBeforePicture();
     bool Take(const std::string& path);
     int WritePictures();
     void Pace(std::int64_t audioMs);
@@ -91,6 +93,8 @@ private:
     HostInstance instance{module};  // last: it goes before the window it shows its editor in
     std::vector<TakenPicture> pictures;
     DWORD startTick = 0;
+    DWORD lastIdleTick = 0;         // the tick count the editor read in its last idle pass
+    std::int64_t runOnMs = 0;       // how far the editor's clock has run on past the audio's
     int progressShown = 0;  // tenths reported
 };
 
@@ -152,10 +156,32 @@ int MeterRun::StartModule() {
     if (result != 0 || !instance.HasView())
         return Fail(kMeterModuleFailed, "the editor could not be opened (host error " + std::to_string(result) + ")");
     HostWindow::PumpMessages();
+    lastIdleTick = options.live ? GetTickCount() : clock.Now();  // the editor's update clock starts at its open
     return kMeterDone;
 }
 
+void MeterRun::Idle() {
+    instance.Idle();
+    lastIdleTick = options.live ? GetTickCount() : clock.Now();
+}
+
+// The editor updates only when more than an interval has passed since its last update, so the
+// last blocks before a picture may not have been shown yet. As in a player, the editor's clock
+// runs on without audio until an update is due, and the editor gets its pass.
+void MeterRun::UpdateBeforePicture() {
+    const DWORD due = lastIdleTick + kIdleIntervalMs + 1;
+    if (options.live) {
+        while (static_cast<LONG>(GetTickCount() - due) < 0 && !gCloseAsked && HostWindow::PumpMessages())
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    } else if (static_cast<LONG>(due - clock.Now()) > 0) {
+        runOnMs += static_cast<LONG>(due - clock.Now());
+        clock.Set(due);
+    }
+    Idle();
+}
+
 bool MeterRun::Take(const std::string& path) {
+    UpdateBeforePicture();
     HostWindow::PumpMessages();
     std::vector<unsigned char> png = EncodePng(CaptureWindow(window.Handle()));
     if (png.empty()) return false;
@@ -205,10 +231,10 @@ int MeterRun::Play() {
         if (result != 0) return Fail(kMeterModuleFailed, "rendering failed with host error " + std::to_string(result));
         played += frames;
         const std::int64_t audioMs = played * 1000 / rate;
-        clock.Set(static_cast<unsigned long>(audioMs));
+        clock.Set(static_cast<unsigned long>(audioMs + runOnMs));
         // One pass per block at most: a block longer than the interval still gets one.
         if (audioMs >= nextIdleMs) {
-            instance.Idle();
+            Idle();
             nextIdleMs = (audioMs / kIdleIntervalMs + 1) * kIdleIntervalMs;
         }
         for (; nextPicture < times.size() && times[nextPicture] * rate <= static_cast<double>(played); ++nextPicture)
@@ -217,7 +243,6 @@ int MeterRun::Play() {
         ReportProgress(played);
         if (options.live) Pace(audioMs);
     }
-    instance.Idle();
     if (!Take(options.output)) return Fail(kMeterNoPicture, "the editor's window could not be read");
     return kMeterDone;
 }

@@ -28,7 +28,8 @@ struct MeterOptions {
 };
 
 constexpr long kLargestMaxBlock = 8192;
-// The editor gets an idle pass every this many milliseconds of audio.
+// The editor gets an idle pass every this many milliseconds of audio, and updates in a pass only
+// when more than this has passed since its last update.
 constexpr long kIdleIntervalMs = 20;
 // Audio at least this long reports its progress.
 constexpr double kProgressFromSeconds = 30.0;

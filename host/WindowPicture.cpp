@@ -35,19 +35,20 @@ Picture CaptureWindow(HWND window) {
         HGDIOBJ old = SelectObject(copy, bitmap);
         // The window's surface holds what its children drew, but only where it lies on the
         // screen. A window taller than the screen is read in bands: each band is moved onto the
-        // screen and repainted (the editor repaints from what it shows), then the window goes back.
+        // screen, then the window goes back. Each band is repainted before it is read (the
+        // editor repaints from what it shows), so that the picture holds nothing older.
         RECT place = {};
         GetWindowRect(window, &place);
         POINT origin = {0, 0};
         ClientToScreen(window, &origin);
         const int band = OnScreen(window, width, height) ? height : GetSystemMetrics(SM_CYSCREEN);
         for (int top = 0; copied && top < height; top += band) {
-            if (band != height) {
+            if (band != height)
                 SetWindowPos(window, nullptr, place.left - origin.x, place.top - origin.y - top, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            }
             const int rows = height - top < band ? height - top : band;
+            const RECT area = {0, top, width, top + rows};
+            RedrawWindow(window, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             copied = BitBlt(copy, 0, top, width, rows, source, 0, top, SRCCOPY) != 0;
         }
         if (band != height)

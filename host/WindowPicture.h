@@ -15,7 +15,7 @@ struct Picture {
     std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// The client area of window as it is on screen now, child windows included; an empty picture
+// The client area of window, child windows included, repainted and read back; an empty picture
 // when the window cannot be read.
 Picture CaptureWindow(HWND window);
 

@@ -106,6 +106,7 @@ Picture EditorShowing(const std::map<int, const char*>& texts) {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+
 // A file written, metered, and its picture read back.
 struct Metered {
     CommandRun run;
@@ -203,8 +204,8 @@ TEST(MeterCommand, AGatedSineShowsItsDynamicRangeAsABarFromItsPeakDown) {
         if ((k / 2) % 2400 >= 600) samples[k] = 0.0;
     const Metered m = Meter(folder, "gated", WavLayout{}, samples);
     const Picture& p = m.picture;
-    // The peak display falls a little between the bursts.
-    for (int x : {kPeakL, kPeakR}) EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 3) << "column " << x;
+    // The peak display falls a little between the bursts, and the file ends 37.5 ms after one.
+    for (int x : {kPeakL, kPeakR}) EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 5) << "column " << x;
     for (int x : {kRmsL, kRmsR}) EXPECT_NEAR(TopOfBar(p, x), RowOf(-12.04), 3) << "column " << x;
     for (int x : {kDrBarL, kDrBarR}) {
         const int top = TopOfBar(p, x);
@@ -258,6 +259,40 @@ TEST(MeterCommand, PicturesAtTheTimesAskedForFollowTheAudio) {
     ASSERT_TRUE(ReadPicture(folder.File("timed-0.4s.png"), &earlyAgain));
     EXPECT_EQ(earlyAgain.pixels, early.pixels);
     EXPECT_EQ(again.picture.pixels, m.picture.pixels);
+}
+
+TEST(MeterCommand, APictureShowsTheAudioOfTheLastMillisecondsBeforeIt) {
+    // Silence with 3 ms of a -6 dBFS sine just before the picture: the editor updates only when
+    // more than 20 ms have passed since its last update, yet the picture shows the burst.
+    WorkFolder folder;
+    const std::vector<double> burst = SineSamples(kMinus6dB, 1000.0, 48000, 0.003, 2);
+    std::vector<double> atTheEnd(2 * 48000, 0.0);
+    std::copy(burst.begin(), burst.end(), atTheEnd.end() - burst.size());
+    std::vector<double> beforeHalfASecond(2 * 48000, 0.0);
+    std::copy(burst.begin(), burst.end(), beforeHalfASecond.begin() + 2 * 24000 - burst.size());
+    const Picture texts = EditorShowing({{kMeterMaxL, "-6.0"}, {kMeterMaxR, "-6.0"}});
+    struct Case {
+        const char* name;
+        const std::vector<double>& samples;
+        const char* options;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"end-512", atTheEnd, "", "end-512.png"},
+        {"end-441", atTheEnd, "--block 441", "end-441.png"},
+        {"end-7", atTheEnd, "--block 7", "end-7.png"},
+        {"at-441", beforeHalfASecond, "--block 441 --at 0.5", "at-441-0.5s.png"},
+        {"at-512", beforeHalfASecond, "--at 0.5", "at-512-0.5s.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Meter(folder, c.name, WavLayout{}, c.samples, c.options);
+        Picture p;
+        ASSERT_TRUE(ReadPicture(folder.File(c.picture), &p));
+        for (const Area& label : {kMaxLabelL, kMaxLabelR})
+            EXPECT_TRUE(SameArea(p, label, texts, label)) << "label at " << label.left << ", " << label.top;
+        for (int x : {kPeakL, kPeakR}) EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 2) << "column " << x;
+    }
 }
 
 TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing) {
