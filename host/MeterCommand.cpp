@@ -237,7 +237,9 @@ int MeterRun::Play() {
             Idle();
             nextIdleMs = (audioMs / kIdleIntervalMs + 1) * kIdleIntervalMs;
         }
-        for (; nextPicture < times.size() && times[nextPicture] * rate <= static_cast<double>(played); ++nextPicture)
+        // In seconds, as the time was checked against the audio's length: a time equal to the
+        // length is reached by the last block.
+        for (; nextPicture < times.size() && times[nextPicture] <= static_cast<double>(played) / rate; ++nextPicture)
             if (!Take(PicturePathAt(options.output, times[nextPicture])))
                 return Fail(kMeterNoPicture, "the editor's window could not be read");
         ReportProgress(played);

@@ -295,6 +295,34 @@ TEST(MeterCommand, APictureShowsTheAudioOfTheLastMillisecondsBeforeIt) {
     }
 }
 
+TEST(MeterCommand, APictureAtTheAudiosLengthIsWritten) {
+    // 0.07 s at 44.1 kHz is 3087 frames, and 0.07 · 44100 in floating point a little more.
+    WorkFolder folder;
+    struct Case {
+        const char* name;
+        long rate;
+        double seconds;
+        const char* at;
+        const char* block;
+    };
+    const Case cases[] = {{"short", 44100, 0.07, "0.07", "512"}, {"second", 48000, 1.0, "1", "7"}};
+    const Picture texts = EditorShowing({{kMeterMaxL, "-6.0"}, {kMeterMaxR, "-6.0"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavLayout layout;
+        layout.rate = c.rate;
+        const Metered m = Meter(folder, c.name, layout, SineSamples(kMinus6dB, 1000.0, c.rate, c.seconds, 2),
+                                std::string("--at ") + c.at + " --block " + c.block);
+        const std::string path = folder.File(std::string(c.name) + "-" + c.at + "s.png");
+        EXPECT_NE(m.run.output.find("Picture: " + path), std::string::npos) << m.run.output;
+        Picture p;
+        ASSERT_TRUE(ReadPicture(path, &p)) << m.run.output;
+        for (const Area& label : {kMaxLabelL, kMaxLabelR})
+            EXPECT_TRUE(SameArea(p, label, texts, label)) << "all the audio: label at " << label.left;
+        for (int x : {kPeakL, kPeakR, kRmsL, kRmsR}) EXPECT_EQ(TopOfBar(p, x), TopOfBar(m.picture, x)) << "column " << x;
+    }
+}
+
 TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing) {
     WorkFolder folder;
     const std::vector<unsigned char> sine = WavBytes(WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 1.0, 2));
