@@ -2,6 +2,7 @@
 
 #include "HostInstance.h"
 #include "ModuleClock.h"
+#include "ModuleDrawing.h"
 #include "Programme.h"
 #include "WavReader.h"
 #include "WindowPicture.h"
@@ -88,7 +89,10 @@ private:
     std::FILE* err;
     std::unique_ptr<AudioSource> source;
     HostModule module;
-    ModuleClock clock;  // after the module: it gives the module its tick count back before unloading
+    // After the module: they give the module its imports back before it is unloaded.
+    ModuleClock clock;
+    ModuleDrawing drawing;
+    bool drawingGated = false;  // the editor draws only for the pictures
     HostWindow window;
     HostInstance instance{module};  // last: it goes before the window it shows its editor in
     std::vector<TakenPicture> pictures;
@@ -130,6 +134,9 @@ int MeterRun::StartModule() {
     clock.Set(0);
     if (!options.live && !clock.Install(handle))
         return Fail(kMeterModuleFailed, "'" + path + "' reads no tick count, so its editor cannot follow the audio");
+    // Before the module draws or looks up a drawing function; drawing stays on while the editor
+    // opens, which is when it prepares its bitmaps.
+    drawingGated = !options.live && !options.drawEveryPass && drawing.Install(handle);
     const int type = module.FindType(MakeOSType("RTST"));
     if (type < 0) return Fail(kMeterModuleFailed, "'" + path + "' offers no stereo real-time type");
     long result = instance.Insert(type);
@@ -157,6 +164,7 @@ int MeterRun::StartModule() {
         return Fail(kMeterModuleFailed, "the editor could not be opened (host error " + std::to_string(result) + ")");
     HostWindow::PumpMessages();
     lastIdleTick = options.live ? GetTickCount() : clock.Now();  // the editor's update clock starts at its open
+    if (drawingGated) drawing.SetDrawing(false);
     return kMeterDone;
 }
 
@@ -180,10 +188,14 @@ void MeterRun::UpdateBeforePicture() {
     Idle();
 }
 
+// The picture is taken with drawing on: the capture repaints the whole window from what the
+// editor shows.
 bool MeterRun::Take(const std::string& path) {
     UpdateBeforePicture();
+    drawing.SetDrawing(true);
     HostWindow::PumpMessages();
     std::vector<unsigned char> png = EncodePng(CaptureWindow(window.Handle()));
+    drawing.SetDrawing(!drawingGated);
     if (png.empty()) return false;
     pictures.push_back({path, std::move(png)});
     return true;
@@ -344,6 +356,8 @@ bool ParseMeterOptions(const std::vector<std::string>& arguments, MeterOptions* 
             options->live = true;
         } else if (a == "--quiet") {
             options->quiet = true;
+        } else if (a == "--draw-every-pass") {
+            options->drawEveryPass = true;
         } else if (a.size() > 1 && a[0] == '-') {
             *error = "unknown option '" + a + "'";
             return false;

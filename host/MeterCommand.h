@@ -25,6 +25,9 @@ struct MeterOptions {
     std::string module;                  // empty: the module beside this program
     bool live = false;                   // the editor in a window, metering in real time
     bool quiet = false;                  // no progress
+    // Every idle pass draws, as in a real host; otherwise the editor draws only for the pictures.
+    // The pictures are the same either way (--draw-every-pass, not in the usage text).
+    bool drawEveryPass = false;
 };
 
 constexpr long kLargestMaxBlock = 8192;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -106,6 +108,15 @@ Picture EditorShowing(const std::map<int, const char*>& texts) {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// Where the command writes the picture at a time: "out.png" at "2.5" is "out-2.5s.png".
+std::string PicturePathAt(const std::string& output, const std::string& seconds) {
+    return output.substr(0, output.size() - 4) + "-" + seconds + "s.png";
+}
+
+std::vector<char> FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 // A file written, metered, and its picture read back.
 struct Metered {
@@ -320,6 +331,51 @@ TEST(MeterCommand, APictureAtTheAudiosLengthIsWritten) {
         for (const Area& label : {kMaxLabelL, kMaxLabelR})
             EXPECT_TRUE(SameArea(p, label, texts, label)) << "all the audio: label at " << label.left;
         for (int x : {kPeakL, kPeakR, kRmsL, kRmsR}) EXPECT_EQ(TopOfBar(p, x), TopOfBar(m.picture, x)) << "column " << x;
+    }
+}
+
+TEST(MeterCommand, PicturesDrawnOnlyForThemselvesAreThoseOfARunThatDrawsOnEveryPass) {
+    // The editor draws only when a picture is due; a run that draws on every idle pass, as a
+    // real host does, must give the same bytes.
+    WorkFolder folder;
+    std::vector<double> varied = SineSamples(0.9, 441.0, 44100, 4.0, 2);
+    for (size_t k = 0; k < varied.size(); ++k) {
+        const double t = static_cast<double>(k / 2) / 44100;
+        varied[k] *= (k % 2 ? 0.3 : 1.0) * (0.5 + 0.5 * std::sin(2.0 * 3.14159265358979 * 1.3 * t)) * (t < 2.5 || t > 3.2);
+    }
+    WavLayout layout;
+    layout.rate = 44100;
+    ASSERT_TRUE(WriteBytes(folder.File("varied.wav"), WavBytes(layout, varied)));
+    struct Source {
+        const char* name;
+        std::string input;
+        std::vector<std::string> times;
+    };
+    const Source sources[] = {
+        {"programme", "", {"0.5", "2.5", "5", "7.25", "10"}},
+        {"varied", Quoted(folder.File("varied.wav")), {"0.3", "1", "2.6", "3.25"}},
+    };
+    for (const Source& source : sources) {
+        for (const char* block : {"7", "512", "8192"}) {
+            SCOPED_TRACE(std::string(source.name) + ", block " + block);
+            std::string at;
+            for (const std::string& t : source.times) at += " --at " + t;
+            std::vector<std::string> pictures;
+            for (const char* mode : {"gated", "every-pass"}) {
+                const std::string output = folder.File(std::string(source.name) + "-" + block + "-" + mode + ".png");
+                const CommandRun run = RunMeterCommand(std::string(mode == std::string("gated") ? "" : "--draw-every-pass") +
+                                                       " --block " + block + at + " -o " + Quoted(output) + " " + source.input);
+                ASSERT_EQ(run.status, 0u) << run.output;
+                pictures.push_back(output);
+                for (const std::string& t : source.times) pictures.push_back(PicturePathAt(output, t));
+            }
+            const size_t half = pictures.size() / 2;
+            for (size_t k = 0; k < half; ++k) {
+                const std::vector<char> gated = FileBytes(pictures[k]);
+                EXPECT_FALSE(gated.empty()) << pictures[k];
+                EXPECT_TRUE(gated == FileBytes(pictures[half + k])) << pictures[k];
+            }
+        }
     }
 }
 

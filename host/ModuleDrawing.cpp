@@ -1,0 +1,452 @@
+#include "ModuleDrawing.h"
+
+#include "ImportSlots.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool gDrawing = true;
+
+// The functions the stand-ins forward to, resolved from the system's DLLs.
+struct RealFunctions {
+    decltype(&::BitBlt) bitBlt;
+    decltype(&::StretchBlt) stretchBlt;
+    decltype(&::PatBlt) patBlt;
+    decltype(&::MaskBlt) maskBlt;
+    decltype(&::PlgBlt) plgBlt;
+    decltype(&::GdiTransparentBlt) gdiTransparentBlt;
+    decltype(&::GdiAlphaBlend) gdiAlphaBlend;
+    decltype(&::GdiGradientFill) gdiGradientFill;
+    decltype(&::TransparentBlt) transparentBlt;
+    decltype(&::AlphaBlend) alphaBlend;
+    decltype(&::GradientFill) gradientFill;
+    decltype(&::StretchDIBits) stretchDIBits;
+    decltype(&::SetDIBitsToDevice) setDIBitsToDevice;
+    decltype(&::SetDIBits) setDIBits;
+    decltype(&::SetBitmapBits) setBitmapBits;
+    decltype(&::SetPixel) setPixel;
+    decltype(&::SetPixelV) setPixelV;
+    decltype(&::FillRgn) fillRgn;
+    decltype(&::PaintRgn) paintRgn;
+    decltype(&::FrameRgn) frameRgn;
+    decltype(&::InvertRgn) invertRgn;
+    decltype(&::Rectangle) rectangle;
+    decltype(&::RoundRect) roundRect;
+    decltype(&::Ellipse) ellipse;
+    decltype(&::Chord) chord;
+    decltype(&::Pie) pie;
+    decltype(&::Arc) arc;
+    decltype(&::Polygon) polygon;
+    decltype(&::PolyPolygon) polyPolygon;
+    decltype(&::Polyline) polyline;
+    decltype(&::PolyPolyline) polyPolyline;
+    decltype(&::PolyBezier) polyBezier;
+    decltype(&::PolylineTo) polylineTo;
+    decltype(&::PolyBezierTo) polyBezierTo;
+    decltype(&::LineTo) lineTo;
+    decltype(&::FillPath) fillPath;
+    decltype(&::StrokePath) strokePath;
+    decltype(&::StrokeAndFillPath) strokeAndFillPath;
+    decltype(&::ExtFloodFill) extFloodFill;
+    decltype(&::FloodFill) floodFill;
+    decltype(&::TextOutA) textOutA;
+    decltype(&::TextOutW) textOutW;
+    decltype(&::ExtTextOutA) extTextOutA;
+    decltype(&::ExtTextOutW) extTextOutW;
+    decltype(&::FillRect) fillRect;
+    decltype(&::FrameRect) frameRect;
+    decltype(&::InvertRect) invertRect;
+    decltype(&::DrawFocusRect) drawFocusRect;
+    decltype(&::DrawEdge) drawEdge;
+    decltype(&::DrawFrameControl) drawFrameControl;
+    decltype(&::DrawIcon) drawIcon;
+    decltype(&::DrawIconEx) drawIconEx;
+    decltype(&::DrawTextA) drawTextA;
+    decltype(&::DrawTextW) drawTextW;
+    decltype(&::DrawTextExA) drawTextExA;
+    decltype(&::DrawTextExW) drawTextExW;
+};
+
+RealFunctions gReal = {};
+decltype(&::GetProcAddress) gRealGetProcAddress = nullptr;
+
+// Text output that starts at the current position moves it, which later drawing reads.
+bool MovesPen(HDC dc) { return (GetTextAlign(dc) & TA_UPDATECP) != 0; }
+
+// A path is discarded by the call that strokes or fills it, whether or not it draws.
+BOOL DiscardPath(HDC dc) { return AbortPath(dc); }
+
+// The pen ends on the last point of a figure drawn from the current position.
+BOOL PenToLast(HDC dc, const POINT* points, DWORD count) {
+    return count == 0 || MoveToEx(dc, points[count - 1].x, points[count - 1].y, nullptr);
+}
+
+BOOL WINAPI GatedBitBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, DWORD rop) {
+    return gDrawing ? gReal.bitBlt(dc, x, y, w, h, source, sx, sy, rop) : TRUE;
+}
+
+BOOL WINAPI GatedStretchBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, DWORD rop) {
+    return gDrawing ? gReal.stretchBlt(dc, x, y, w, h, source, sx, sy, sw, sh, rop) : TRUE;
+}
+
+BOOL WINAPI GatedPatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
+    return gDrawing ? gReal.patBlt(dc, x, y, w, h, rop) : TRUE;
+}
+
+BOOL WINAPI GatedMaskBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, HBITMAP mask, int mx, int my,
+                         DWORD rop) {
+    return gDrawing ? gReal.maskBlt(dc, x, y, w, h, source, sx, sy, mask, mx, my, rop) : TRUE;
+}
+
+BOOL WINAPI GatedPlgBlt(HDC dc, const POINT* corners, HDC source, int sx, int sy, int w, int h, HBITMAP mask, int mx,
+                        int my) {
+    return gDrawing ? gReal.plgBlt(dc, corners, source, sx, sy, w, h, mask, mx, my) : TRUE;
+}
+
+BOOL WINAPI GatedGdiTransparentBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+                                   UINT key) {
+    return gDrawing ? gReal.gdiTransparentBlt(dc, x, y, w, h, source, sx, sy, sw, sh, key) : TRUE;
+}
+
+BOOL WINAPI GatedGdiAlphaBlend(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+                               BLENDFUNCTION blend) {
+    return gDrawing ? gReal.gdiAlphaBlend(dc, x, y, w, h, source, sx, sy, sw, sh, blend) : TRUE;
+}
+
+BOOL WINAPI GatedGdiGradientFill(HDC dc, PTRIVERTEX vertices, ULONG count, PVOID mesh, ULONG meshCount, ULONG mode) {
+    return gDrawing ? gReal.gdiGradientFill(dc, vertices, count, mesh, meshCount, mode) : TRUE;
+}
+
+BOOL WINAPI GatedTransparentBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+                                UINT key) {
+    return gDrawing ? gReal.transparentBlt(dc, x, y, w, h, source, sx, sy, sw, sh, key) : TRUE;
+}
+
+BOOL WINAPI GatedAlphaBlend(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+                            BLENDFUNCTION blend) {
+    return gDrawing ? gReal.alphaBlend(dc, x, y, w, h, source, sx, sy, sw, sh, blend) : TRUE;
+}
+
+BOOL WINAPI GatedGradientFill(HDC dc, PTRIVERTEX vertices, ULONG count, PVOID mesh, ULONG meshCount, ULONG mode) {
+    return gDrawing ? gReal.gradientFill(dc, vertices, count, mesh, meshCount, mode) : TRUE;
+}
+
+// The DIB calls answer the number of rows they would have copied.
+int WINAPI GatedStretchDIBits(HDC dc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const VOID* bits,
+                              const BITMAPINFO* info, UINT usage, DWORD rop) {
+    return gDrawing ? gReal.stretchDIBits(dc, x, y, w, h, sx, sy, sw, sh, bits, info, usage, rop) : std::abs(sh);
+}
+
+int WINAPI GatedSetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int sx, int sy, UINT firstRow, UINT rows,
+                                  const VOID* bits, const BITMAPINFO* info, UINT usage) {
+    return gDrawing ? gReal.setDIBitsToDevice(dc, x, y, w, h, sx, sy, firstRow, rows, bits, info, usage)
+                    : static_cast<int>(rows);
+}
+
+int WINAPI GatedSetDIBits(HDC dc, HBITMAP bitmap, UINT firstRow, UINT rows, const VOID* bits, const BITMAPINFO* info,
+                          UINT usage) {
+    return gDrawing ? gReal.setDIBits(dc, bitmap, firstRow, rows, bits, info, usage) : static_cast<int>(rows);
+}
+
+LONG WINAPI GatedSetBitmapBits(HBITMAP bitmap, DWORD size, const VOID* bits) {
+    return gDrawing ? gReal.setBitmapBits(bitmap, size, bits) : static_cast<LONG>(size);
+}
+
+COLORREF WINAPI GatedSetPixel(HDC dc, int x, int y, COLORREF colour) {
+    return gDrawing ? gReal.setPixel(dc, x, y, colour) : colour;
+}
+
+BOOL WINAPI GatedSetPixelV(HDC dc, int x, int y, COLORREF colour) {
+    return gDrawing ? gReal.setPixelV(dc, x, y, colour) : TRUE;
+}
+
+BOOL WINAPI GatedFillRgn(HDC dc, HRGN region, HBRUSH brush) {
+    return gDrawing ? gReal.fillRgn(dc, region, brush) : TRUE;
+}
+
+BOOL WINAPI GatedPaintRgn(HDC dc, HRGN region) { return gDrawing ? gReal.paintRgn(dc, region) : TRUE; }
+
+BOOL WINAPI GatedFrameRgn(HDC dc, HRGN region, HBRUSH brush, int w, int h) {
+    return gDrawing ? gReal.frameRgn(dc, region, brush, w, h) : TRUE;
+}
+
+BOOL WINAPI GatedInvertRgn(HDC dc, HRGN region) { return gDrawing ? gReal.invertRgn(dc, region) : TRUE; }
+
+BOOL WINAPI GatedRectangle(HDC dc, int left, int top, int right, int bottom) {
+    return gDrawing ? gReal.rectangle(dc, left, top, right, bottom) : TRUE;
+}
+
+BOOL WINAPI GatedRoundRect(HDC dc, int left, int top, int right, int bottom, int w, int h) {
+    return gDrawing ? gReal.roundRect(dc, left, top, right, bottom, w, h) : TRUE;
+}
+
+BOOL WINAPI GatedEllipse(HDC dc, int left, int top, int right, int bottom) {
+    return gDrawing ? gReal.ellipse(dc, left, top, right, bottom) : TRUE;
+}
+
+BOOL WINAPI GatedChord(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    return gDrawing ? gReal.chord(dc, left, top, right, bottom, x1, y1, x2, y2) : TRUE;
+}
+
+BOOL WINAPI GatedPie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    return gDrawing ? gReal.pie(dc, left, top, right, bottom, x1, y1, x2, y2) : TRUE;
+}
+
+BOOL WINAPI GatedArc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    return gDrawing ? gReal.arc(dc, left, top, right, bottom, x1, y1, x2, y2) : TRUE;
+}
+
+BOOL WINAPI GatedPolygon(HDC dc, const POINT* points, int count) {
+    return gDrawing ? gReal.polygon(dc, points, count) : TRUE;
+}
+
+BOOL WINAPI GatedPolyPolygon(HDC dc, const POINT* points, const INT* counts, int figures) {
+    return gDrawing ? gReal.polyPolygon(dc, points, counts, figures) : TRUE;
+}
+
+BOOL WINAPI GatedPolyline(HDC dc, const POINT* points, int count) {
+    return gDrawing ? gReal.polyline(dc, points, count) : TRUE;
+}
+
+BOOL WINAPI GatedPolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD figures) {
+    return gDrawing ? gReal.polyPolyline(dc, points, counts, figures) : TRUE;
+}
+
+BOOL WINAPI GatedPolyBezier(HDC dc, const POINT* points, DWORD count) {
+    return gDrawing ? gReal.polyBezier(dc, points, count) : TRUE;
+}
+
+BOOL WINAPI GatedPolylineTo(HDC dc, const POINT* points, DWORD count) {
+    return gDrawing ? gReal.polylineTo(dc, points, count) : PenToLast(dc, points, count);
+}
+
+BOOL WINAPI GatedPolyBezierTo(HDC dc, const POINT* points, DWORD count) {
+    return gDrawing ? gReal.polyBezierTo(dc, points, count) : PenToLast(dc, points, count);
+}
+
+BOOL WINAPI GatedLineTo(HDC dc, int x, int y) { return gDrawing ? gReal.lineTo(dc, x, y) : MoveToEx(dc, x, y, nullptr); }
+
+BOOL WINAPI GatedFillPath(HDC dc) { return gDrawing ? gReal.fillPath(dc) : DiscardPath(dc); }
+
+BOOL WINAPI GatedStrokePath(HDC dc) { return gDrawing ? gReal.strokePath(dc) : DiscardPath(dc); }
+
+BOOL WINAPI GatedStrokeAndFillPath(HDC dc) { return gDrawing ? gReal.strokeAndFillPath(dc) : DiscardPath(dc); }
+
+BOOL WINAPI GatedExtFloodFill(HDC dc, int x, int y, COLORREF colour, UINT type) {
+    return gDrawing ? gReal.extFloodFill(dc, x, y, colour, type) : TRUE;
+}
+
+BOOL WINAPI GatedFloodFill(HDC dc, int x, int y, COLORREF colour) {
+    return gDrawing ? gReal.floodFill(dc, x, y, colour) : TRUE;
+}
+
+BOOL WINAPI GatedTextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
+    return gDrawing || MovesPen(dc) ? gReal.textOutA(dc, x, y, text, length) : TRUE;
+}
+
+BOOL WINAPI GatedTextOutW(HDC dc, int x, int y, LPCWSTR text, int length) {
+    return gDrawing || MovesPen(dc) ? gReal.textOutW(dc, x, y, text, length) : TRUE;
+}
+
+BOOL WINAPI GatedExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* area, LPCSTR text, UINT length,
+                             const INT* advances) {
+    return gDrawing || MovesPen(dc) ? gReal.extTextOutA(dc, x, y, options, area, text, length, advances) : TRUE;
+}
+
+BOOL WINAPI GatedExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* area, LPCWSTR text, UINT length,
+                             const INT* advances) {
+    return gDrawing || MovesPen(dc) ? gReal.extTextOutW(dc, x, y, options, area, text, length, advances) : TRUE;
+}
+
+int WINAPI GatedFillRect(HDC dc, const RECT* area, HBRUSH brush) {
+    return gDrawing ? gReal.fillRect(dc, area, brush) : 1;
+}
+
+int WINAPI GatedFrameRect(HDC dc, const RECT* area, HBRUSH brush) {
+    return gDrawing ? gReal.frameRect(dc, area, brush) : 1;
+}
+
+BOOL WINAPI GatedInvertRect(HDC dc, const RECT* area) { return gDrawing ? gReal.invertRect(dc, area) : TRUE; }
+
+BOOL WINAPI GatedDrawFocusRect(HDC dc, const RECT* area) { return gDrawing ? gReal.drawFocusRect(dc, area) : TRUE; }
+
+// With BF_ADJUST the call also shrinks the rectangle by the edge it draws.
+BOOL WINAPI GatedDrawEdge(HDC dc, LPRECT area, UINT edge, UINT flags) {
+    return gDrawing || (flags & BF_ADJUST) ? gReal.drawEdge(dc, area, edge, flags) : TRUE;
+}
+
+BOOL WINAPI GatedDrawFrameControl(HDC dc, LPRECT area, UINT type, UINT state) {
+    return gDrawing ? gReal.drawFrameControl(dc, area, type, state) : TRUE;
+}
+
+BOOL WINAPI GatedDrawIcon(HDC dc, int x, int y, HICON icon) { return gDrawing ? gReal.drawIcon(dc, x, y, icon) : TRUE; }
+
+BOOL WINAPI GatedDrawIconEx(HDC dc, int x, int y, HICON icon, int w, int h, UINT step, HBRUSH background, UINT flags) {
+    return gDrawing ? gReal.drawIconEx(dc, x, y, icon, w, h, step, background, flags) : TRUE;
+}
+
+// A text drawn answers its height, which no caller reads but for success (measuring it would
+// cost what drawing it does); measuring (DT_CALCRECT) and the calls that hand back more always run.
+int WINAPI GatedDrawTextA(HDC dc, LPCSTR text, int length, LPRECT area, UINT format) {
+    if (gDrawing || (format & DT_CALCRECT)) return gReal.drawTextA(dc, text, length, area, format);
+    return 1;
+}
+
+int WINAPI GatedDrawTextW(HDC dc, LPCWSTR text, int length, LPRECT area, UINT format) {
+    if (gDrawing || (format & DT_CALCRECT)) return gReal.drawTextW(dc, text, length, area, format);
+    return 1;
+}
+
+int WINAPI GatedDrawTextExA(HDC dc, LPSTR text, int length, LPRECT area, UINT format, LPDRAWTEXTPARAMS parameters) {
+    if (gDrawing || (format & (DT_CALCRECT | DT_MODIFYSTRING)) || parameters)
+        return gReal.drawTextExA(dc, text, length, area, format, parameters);
+    return 1;
+}
+
+int WINAPI GatedDrawTextExW(HDC dc, LPWSTR text, int length, LPRECT area, UINT format, LPDRAWTEXTPARAMS parameters) {
+    if (gDrawing || (format & (DT_CALCRECT | DT_MODIFYSTRING)) || parameters)
+        return gReal.drawTextExW(dc, text, length, area, format, parameters);
+    return 1;
+}
+
+struct Gate {
+    const char* dll;
+    const char* function;
+    DWORD standIn;
+    void** real;  // where the stand-in finds the function it forwards to
+};
+
+// The stand-in and the function it stands for have one type, so a wrong signature does not build.
+template <typename Function>
+Gate MakeGate(const char* dll, const char* function, Function standIn, Function* real) {
+    return {dll, function, reinterpret_cast<DWORD>(standIn), reinterpret_cast<void**>(real)};
+}
+
+const std::vector<Gate>& Gates() {
+    static const std::vector<Gate> gates = {
+        MakeGate("gdi32.dll", "BitBlt", &GatedBitBlt, &gReal.bitBlt),
+        MakeGate("gdi32.dll", "StretchBlt", &GatedStretchBlt, &gReal.stretchBlt),
+        MakeGate("gdi32.dll", "PatBlt", &GatedPatBlt, &gReal.patBlt),
+        MakeGate("gdi32.dll", "MaskBlt", &GatedMaskBlt, &gReal.maskBlt),
+        MakeGate("gdi32.dll", "PlgBlt", &GatedPlgBlt, &gReal.plgBlt),
+        MakeGate("gdi32.dll", "GdiTransparentBlt", &GatedGdiTransparentBlt, &gReal.gdiTransparentBlt),
+        MakeGate("gdi32.dll", "GdiAlphaBlend", &GatedGdiAlphaBlend, &gReal.gdiAlphaBlend),
+        MakeGate("gdi32.dll", "GdiGradientFill", &GatedGdiGradientFill, &gReal.gdiGradientFill),
+        MakeGate("msimg32.dll", "TransparentBlt", &GatedTransparentBlt, &gReal.transparentBlt),
+        MakeGate("msimg32.dll", "AlphaBlend", &GatedAlphaBlend, &gReal.alphaBlend),
+        MakeGate("msimg32.dll", "GradientFill", &GatedGradientFill, &gReal.gradientFill),
+        MakeGate("gdi32.dll", "StretchDIBits", &GatedStretchDIBits, &gReal.stretchDIBits),
+        MakeGate("gdi32.dll", "SetDIBitsToDevice", &GatedSetDIBitsToDevice, &gReal.setDIBitsToDevice),
+        MakeGate("gdi32.dll", "SetDIBits", &GatedSetDIBits, &gReal.setDIBits),
+        MakeGate("gdi32.dll", "SetBitmapBits", &GatedSetBitmapBits, &gReal.setBitmapBits),
+        MakeGate("gdi32.dll", "SetPixel", &GatedSetPixel, &gReal.setPixel),
+        MakeGate("gdi32.dll", "SetPixelV", &GatedSetPixelV, &gReal.setPixelV),
+        MakeGate("gdi32.dll", "FillRgn", &GatedFillRgn, &gReal.fillRgn),
+        MakeGate("gdi32.dll", "PaintRgn", &GatedPaintRgn, &gReal.paintRgn),
+        MakeGate("gdi32.dll", "FrameRgn", &GatedFrameRgn, &gReal.frameRgn),
+        MakeGate("gdi32.dll", "InvertRgn", &GatedInvertRgn, &gReal.invertRgn),
+        MakeGate("gdi32.dll", "Rectangle", &GatedRectangle, &gReal.rectangle),
+        MakeGate("gdi32.dll", "RoundRect", &GatedRoundRect, &gReal.roundRect),
+        MakeGate("gdi32.dll", "Ellipse", &GatedEllipse, &gReal.ellipse),
+        MakeGate("gdi32.dll", "Chord", &GatedChord, &gReal.chord),
+        MakeGate("gdi32.dll", "Pie", &GatedPie, &gReal.pie),
+        MakeGate("gdi32.dll", "Arc", &GatedArc, &gReal.arc),
+        MakeGate("gdi32.dll", "Polygon", &GatedPolygon, &gReal.polygon),
+        MakeGate("gdi32.dll", "PolyPolygon", &GatedPolyPolygon, &gReal.polyPolygon),
+        MakeGate("gdi32.dll", "Polyline", &GatedPolyline, &gReal.polyline),
+        MakeGate("gdi32.dll", "PolyPolyline", &GatedPolyPolyline, &gReal.polyPolyline),
+        MakeGate("gdi32.dll", "PolyBezier", &GatedPolyBezier, &gReal.polyBezier),
+        MakeGate("gdi32.dll", "PolylineTo", &GatedPolylineTo, &gReal.polylineTo),
+        MakeGate("gdi32.dll", "PolyBezierTo", &GatedPolyBezierTo, &gReal.polyBezierTo),
+        MakeGate("gdi32.dll", "LineTo", &GatedLineTo, &gReal.lineTo),
+        MakeGate("gdi32.dll", "FillPath", &GatedFillPath, &gReal.fillPath),
+        MakeGate("gdi32.dll", "StrokePath", &GatedStrokePath, &gReal.strokePath),
+        MakeGate("gdi32.dll", "StrokeAndFillPath", &GatedStrokeAndFillPath, &gReal.strokeAndFillPath),
+        MakeGate("gdi32.dll", "ExtFloodFill", &GatedExtFloodFill, &gReal.extFloodFill),
+        MakeGate("gdi32.dll", "FloodFill", &GatedFloodFill, &gReal.floodFill),
+        MakeGate("gdi32.dll", "TextOutA", &GatedTextOutA, &gReal.textOutA),
+        MakeGate("gdi32.dll", "TextOutW", &GatedTextOutW, &gReal.textOutW),
+        MakeGate("gdi32.dll", "ExtTextOutA", &GatedExtTextOutA, &gReal.extTextOutA),
+        MakeGate("gdi32.dll", "ExtTextOutW", &GatedExtTextOutW, &gReal.extTextOutW),
+        MakeGate("user32.dll", "FillRect", &GatedFillRect, &gReal.fillRect),
+        MakeGate("user32.dll", "FrameRect", &GatedFrameRect, &gReal.frameRect),
+        MakeGate("user32.dll", "InvertRect", &GatedInvertRect, &gReal.invertRect),
+        MakeGate("user32.dll", "DrawFocusRect", &GatedDrawFocusRect, &gReal.drawFocusRect),
+        MakeGate("user32.dll", "DrawEdge", &GatedDrawEdge, &gReal.drawEdge),
+        MakeGate("user32.dll", "DrawFrameControl", &GatedDrawFrameControl, &gReal.drawFrameControl),
+        MakeGate("user32.dll", "DrawIcon", &GatedDrawIcon, &gReal.drawIcon),
+        MakeGate("user32.dll", "DrawIconEx", &GatedDrawIconEx, &gReal.drawIconEx),
+        MakeGate("user32.dll", "DrawTextA", &GatedDrawTextA, &gReal.drawTextA),
+        MakeGate("user32.dll", "DrawTextW", &GatedDrawTextW, &gReal.drawTextW),
+        MakeGate("user32.dll", "DrawTextExA", &GatedDrawTextExA, &gReal.drawTextExA),
+        MakeGate("user32.dll", "DrawTextExW", &GatedDrawTextExW, &gReal.drawTextExW),
+    };
+    return gates;
+}
+
+// Once per process; the DLLs stay loaded, as the stand-ins may forward for as long as a module
+// keeps what GetProcAddress handed it.
+void ResolveRealFunctions() {
+    static bool resolved = false;
+    if (resolved) return;
+    resolved = true;
+    for (const Gate& gate : Gates()) {
+        HMODULE dll = LoadLibraryA(gate.dll);
+        *gate.real = dll ? reinterpret_cast<void*>(GetProcAddress(dll, gate.function)) : nullptr;
+    }
+}
+
+// A drawing function the module looks up at run time gets its stand-in. It is known by its
+// address, so that a name that one DLL forwards to another's (msimg32 to gdi32) is found too.
+FARPROC WINAPI GatedGetProcAddress(HMODULE dll, LPCSTR name) {
+    const FARPROC found = gRealGetProcAddress(dll, name);
+    if (!found) return found;
+    for (const Gate& gate : Gates())
+        if (*gate.real == reinterpret_cast<void*>(found)) return reinterpret_cast<FARPROC>(gate.standIn);
+    return found;
+}
+
+const Gate* GateFor(const char* dll, const char* function) {
+    for (const Gate& gate : Gates())
+        if (*gate.real && _stricmp(gate.dll, dll) == 0 && std::strcmp(gate.function, function) == 0) return &gate;
+    return nullptr;
+}
+
+}  // namespace
+
+ModuleDrawing::~ModuleDrawing() { Uninstall(); }
+
+bool ModuleDrawing::Install(HMODULE module) {
+    Uninstall();
+    ResolveRealFunctions();
+    const DWORD lookUp = reinterpret_cast<DWORD>(&GatedGetProcAddress);
+    ForEachImport(module, [&](const char* dll, const char* function, DWORD* slot) {
+        const bool isLookUp = _stricmp(dll, "kernel32.dll") == 0 && std::strcmp(function, "GetProcAddress") == 0;
+        const Gate* gate = isLookUp ? nullptr : GateFor(dll, function);
+        if (!isLookUp && !gate) return;
+        const DWORD standIn = isLookUp ? lookUp : gate->standIn;
+        if (*slot == standIn) return;  // another gate's
+        if (isLookUp) gRealGetProcAddress = reinterpret_cast<decltype(&::GetProcAddress)>(*slot);
+        slots.push_back({slot, *slot});
+        WriteSlot(slot, standIn);
+    });
+    return !slots.empty();
+}
+
+void ModuleDrawing::Uninstall() {
+    for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) WriteSlot(slot->first, slot->second);
+    slots.clear();
+    gDrawing = true;
+}
+
+void ModuleDrawing::SetDrawing(bool on) { gDrawing = on; }
+
+bool ModuleDrawing::Drawing() const { return gDrawing; }
+
+std::vector<const char*> GatedDrawingFunctions() {
+    std::vector<const char*> names;
+    for (const Gate& gate : Gates()) names.push_back(gate.function);
+    return names;
+}
