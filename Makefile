@@ -44,12 +44,16 @@ test-native-tsan: setup
 
 test: test-win32 test-native test-native-tsan
 
+# The meter command runs under the build's own prefix, whose server stays up for the run as for
+# the tests and is stopped afterwards.
 demo: setup
-	cmake --preset win32 >/dev/null
-	cmake --build --preset win32 -j $(JOBS) --target DynamicRangeMeter ksmeter
-	@mkdir -p out
-	build/win32/bin/ksmeter -o out/demo.png
-	@echo "demo: the meter after the built-in programme is in $(TOP)/out/demo.png"
+	@$(WINE_ENV) wineserver -p; $(WINE_ENV) wine wineboot </dev/null >/dev/null 2>&1; \
+	status=0; \
+	cmake --preset win32 >/dev/null && \
+	  cmake --build --preset win32 -j $(JOBS) --target DynamicRangeMeter ksmeter && \
+	  mkdir -p out && $(WINE_ENV) build/win32/bin/ksmeter -o out/demo.png || status=$$?; \
+	$(WINE_ENV) wineserver -k; \
+	[ $$status -eq 0 ] && echo "demo: the meter after the built-in programme is in $(TOP)/out/demo.png"; exit $$status
 
 bench: build-native
 	@for b in build/native/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
