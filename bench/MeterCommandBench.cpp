@@ -1,14 +1,19 @@
 // The meter command on a 10-minute stereo file (48 kHz, 24-bit: the built-in programme over and
-// over), as fast as it goes, beside the time that merely reading the file takes. Both are given
-// as times real time. Run by hand under Wine: cmake/wine-run.sh build/<dir>/bin/bench_meter_command.exe
+// over), as fast as it goes, beside the time that merely reading the file takes; each the best of
+// a few whole runs, given as times real time. Run by hand: bench/meter-command-bench.sh, which
+// also times ffmpeg's drmeter on the same file (a program Wine starts cannot be waited for), or
+// under Wine alone: cmake/wine-run.sh build/<dir>/bin/bench_meter_command.exe [FILE.wav]
+// With a file name the file is written there and kept.
 #include "MeterCommand.h"
 #include "Programme.h"
 #include "WavReader.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,12 +71,39 @@ double ReadOnly(const std::string& path) {
     return Seconds(start);
 }
 
+const int kRuns = 3;
+
+// The shortest of a few runs; negative when one fails.
+double Best(const std::function<double()>& run) {
+    double best = -1.0;
+    for (int k = 0; k < kRuns; ++k) {
+        const double seconds = run();
+        if (seconds < 0) return -1.0;
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+double Meter(const std::string& wav, const std::string& png) {
+    MeterOptions options;
+    options.input = wav;
+    options.output = png;
+    options.quiet = true;
+    const auto start = std::chrono::steady_clock::now();
+    std::FILE* quiet = std::fopen("NUL", "w");
+    const int status = RunMeter(options, quiet ? quiet : stdout, stderr);
+    const double seconds = Seconds(start);
+    if (quiet) std::fclose(quiet);
+    return status == kMeterDone ? seconds : -1.0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     char temp[MAX_PATH] = {0};
     GetTempPathA(MAX_PATH, temp);
-    const std::string wav = std::string(temp) + "bench-meter-command.wav";
+    const bool keep = argc > 1;
+    const std::string wav = keep ? argv[1] : std::string(temp) + "bench-meter-command.wav";
     const std::string png = std::string(temp) + "bench-meter-command.png";
     std::printf("writing %s (10 minutes, stereo, 24-bit, 48 kHz)...\n", wav.c_str());
     if (!WriteLongFile(wav)) {
@@ -79,18 +111,12 @@ int main() {
         return 1;
     }
     const double audio = static_cast<double>(kFrames) / kRate;
-    const double read = ReadOnly(wav);
-    MeterOptions options;
-    options.input = wav;
-    options.output = png;
-    options.quiet = true;
-    const auto start = std::chrono::steady_clock::now();
-    const int status = RunMeter(options, stdout, stderr);
-    const double metered = Seconds(start);
-    DeleteFileA(wav.c_str());
+    const double read = Best([&] { return ReadOnly(wav); });
+    const double metered = Best([&] { return Meter(wav, png); });
+    if (!keep) DeleteFileA(wav.c_str());
     DeleteFileA(png.c_str());
-    if (status != kMeterDone || read < 0) return 1;
-    std::printf("reading the file only:  %7.2f s  %8.1f x real time\n", read, audio / read);
+    if (read < 0 || metered < 0) return 1;
+    std::printf("reading the file only:                          %7.2f s  %8.1f x real time\n", read, audio / read);
     std::printf("metering it (512, 20 ms idle passes, picture):  %7.2f s  %8.1f x real time\n", metered, audio / metered);
     return 0;
 }
