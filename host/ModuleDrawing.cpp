@@ -67,6 +67,8 @@ struct RealFunctions {
     decltype(&::DrawTextW) drawTextW;
     decltype(&::DrawTextExA) drawTextExA;
     decltype(&::DrawTextExW) drawTextExW;
+    decltype(&::GetDC) getDC;
+    decltype(&::ReleaseDC) releaseDC;
 };
 
 RealFunctions gReal = {};
@@ -311,6 +313,21 @@ int WINAPI GatedDrawTextExW(HDC dc, LPWSTR text, int length, LPRECT area, UINT f
     return 1;
 }
 
+// Getting a window's DC asks Wine's server for the window's visible region, which costs more than
+// the drawing it serves. While drawing is off every window's DC is one memory DC that reaches no
+// window; what the module selects into it stays there until the module selects it out again.
+HDC gWindowStandIn = nullptr;
+
+HDC WINAPI GatedGetDC(HWND window) {
+    if (gDrawing || !window) return gReal.getDC(window);
+    if (!gWindowStandIn) gWindowStandIn = CreateCompatibleDC(nullptr);
+    return gWindowStandIn;
+}
+
+int WINAPI GatedReleaseDC(HWND window, HDC dc) {
+    return dc && dc == gWindowStandIn ? 1 : gReal.releaseDC(window, dc);
+}
+
 struct Gate {
     const char* dll;
     const char* function;
@@ -382,6 +399,8 @@ const std::vector<Gate>& Gates() {
         MakeGate("user32.dll", "DrawTextW", &GatedDrawTextW, &gReal.drawTextW),
         MakeGate("user32.dll", "DrawTextExA", &GatedDrawTextExA, &gReal.drawTextExA),
         MakeGate("user32.dll", "DrawTextExW", &GatedDrawTextExW, &gReal.drawTextExW),
+        MakeGate("user32.dll", "GetDC", &GatedGetDC, &gReal.getDC),
+        MakeGate("user32.dll", "ReleaseDC", &GatedReleaseDC, &gReal.releaseDC),
     };
     return gates;
 }

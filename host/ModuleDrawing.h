@@ -2,9 +2,9 @@
 // needs the editor's pixels only for its pictures, while every idle pass must still run as a
 // player's would. So the host points the module's drawing imports from GDI32, USER32 and MSIMG32,
 // and the ones it looks up with GetProcAddress, at stand-ins of its own: while drawing is on they
-// forward the call, while it is off they write no pixel and answer as the call would have.
-// Everything else the module does with GDI (objects, selections, clipping, measuring) runs as
-// before. One gate serves the whole process.
+// forward the call, while it is off they write no pixel and answer as the call would have, and a
+// window's DC is a memory DC that reaches no window. Everything else the module does with GDI
+// (objects, selections, clipping, measuring) runs as before. One gate serves the whole process.
 #pragma once
 
 #include <windows.h>

@@ -148,6 +148,40 @@ TEST_F(ModuleDrawingTest, ALookUpFindsTheStandInOfADrawingFunctionAndEveryOtherF
     FreeLibrary(msimg);
 }
 
+// The colour at the middle of a window, read through this program's own DC.
+COLORREF MiddleOf(HWND window) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, client.right / 2, client.bottom / 2);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+TEST_F(ModuleDrawingTest, WhileOffAWindowsDCReachesNoWindow) {
+    typedef int (*FillWindowEntry)(HWND, COLORREF);
+    typedef HWND (*WindowOfItsDCEntry)(HWND);
+    auto fillWindow = reinterpret_cast<FillWindowEntry>(reinterpret_cast<void*>(GetProcAddress(module, "FillWindow")));
+    auto windowOfItsDC =
+        reinterpret_cast<WindowOfItsDCEntry>(reinterpret_cast<void*>(GetProcAddress(module, "WindowOfItsDC")));
+    ASSERT_TRUE(fillWindow && windowOfItsDC);
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 10, 10, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(fillWindow(window, RGB(0, 0, 255)), 0);
+    ASSERT_EQ(MiddleOf(window), RGB(0, 0, 255)) << "the window's surface keeps what is drawn";
+    ModuleDrawing drawing;
+    ASSERT_TRUE(drawing.Install(module));
+    drawing.SetDrawing(false);
+    EXPECT_EQ(fillWindow(window, RGB(255, 0, 0)), 0);
+    EXPECT_EQ(MiddleOf(window), RGB(0, 0, 255));
+    EXPECT_EQ(windowOfItsDC(window), nullptr);
+    drawing.SetDrawing(true);
+    EXPECT_EQ(windowOfItsDC(window), window);
+    EXPECT_EQ(fillWindow(window, RGB(0, 255, 0)), 0);
+    EXPECT_EQ(MiddleOf(window), RGB(0, 255, 0));
+    DestroyWindow(window);
+}
+
 TEST_F(ModuleDrawingTest, UninstallingGivesTheModuleItsImportsBackAndDrawsAgain) {
     DWORD* bitBlt = ImportSlot(module, "GDI32.dll", "BitBlt");
     DWORD* fillRect = ImportSlot(module, "USER32.dll", "FillRect");

@@ -197,3 +197,24 @@ extern "C" __declspec(dllexport) LONG PenAfterLines(HDC dc) {
 
 // What the module's own look-up of dll!name finds.
 extern "C" __declspec(dllexport) FARPROC FindFunction(const char* dll, const char* name) { return LookUp(dll, name); }
+
+// Fills the client area of a window through the window's own DC; answers the failures.
+extern "C" __declspec(dllexport) int FillWindow(HWND window, COLORREF colour) {
+    HDC dc = GetDC(window);
+    if (!dc) return 1;
+    RECT client = {};
+    GetClientRect(window, &client);
+    HBRUSH brush = CreateSolidBrush(colour);
+    int result = FillRect(dc, &client, brush) ? 0 : 1;
+    DeleteObject(brush);
+    result += ReleaseDC(window, dc) ? 0 : 1;
+    return result;
+}
+
+// The window that the window's own DC draws on.
+extern "C" __declspec(dllexport) HWND WindowOfItsDC(HWND window) {
+    HDC dc = GetDC(window);
+    HWND reached = WindowFromDC(dc);
+    ReleaseDC(window, dc);
+    return reached;
+}
