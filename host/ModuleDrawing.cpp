@@ -463,9 +463,3 @@ void ModuleDrawing::Uninstall() {
 void ModuleDrawing::SetDrawing(bool on) { gDrawing = on; }
 
 bool ModuleDrawing::Drawing() const { return gDrawing; }
-
-std::vector<const char*> GatedDrawingFunctions() {
-    std::vector<const char*> names;
-    for (const Gate& gate : Gates()) names.push_back(gate.function);
-    return names;
-}

@@ -30,6 +30,3 @@ public:
 private:
     std::vector<std::pair<DWORD*, DWORD>> slots;  // each redirected slot and what it held
 };
-
-// The drawing functions the stand-ins cover, by name.
-std::vector<const char*> GatedDrawingFunctions();
