@@ -2,6 +2,7 @@
 
 #include "ImportSlots.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,10 +70,277 @@ struct RealFunctions {
     decltype(&::DrawTextExW) drawTextExW;
     decltype(&::GetDC) getDC;
     decltype(&::ReleaseDC) releaseDC;
+    decltype(&::SelectClipRgn) selectClipRgn;
+    decltype(&::IntersectClipRect) intersectClipRect;
+    decltype(&::ExtSelectClipRgn) extSelectClipRgn;
+    decltype(&::ExcludeClipRect) excludeClipRect;
+    decltype(&::OffsetClipRgn) offsetClipRgn;
+    decltype(&::SelectClipPath) selectClipPath;
+    decltype(&::GetClipBox) getClipBox;
+    decltype(&::GetClipRgn) getClipRgn;
+    decltype(&::GetRandomRgn) getRandomRgn;
+    decltype(&::GetMetaRgn) getMetaRgn;
+    decltype(&::SetMetaRgn) setMetaRgn;
+    decltype(&::RectVisible) rectVisible;
+    decltype(&::PtVisible) ptVisible;
+    decltype(&::SaveDC) saveDC;
+    decltype(&::RestoreDC) restoreDC;
+    decltype(&::SelectObject) selectObject;
+    decltype(&::DeleteDC) deleteDC;
+    decltype(&::SetViewportOrgEx) setViewportOrgEx;
+    decltype(&::SetWindowOrgEx) setWindowOrgEx;
+    decltype(&::OffsetViewportOrgEx) offsetViewportOrgEx;
+    decltype(&::OffsetWindowOrgEx) offsetWindowOrgEx;
+    decltype(&::SetViewportExtEx) setViewportExtEx;
+    decltype(&::SetWindowExtEx) setWindowExtEx;
+    decltype(&::ScaleViewportExtEx) scaleViewportExtEx;
+    decltype(&::ScaleWindowExtEx) scaleWindowExtEx;
+    decltype(&::SetMapMode) setMapMode;
+    decltype(&::SetWorldTransform) setWorldTransform;
+    decltype(&::ModifyWorldTransform) modifyWorldTransform;
+    decltype(&::SetGraphicsMode) setGraphicsMode;
+    decltype(&::SetLayout) setLayout;
+    decltype(&::EndPaint) endPaint;
 };
 
 RealFunctions gReal = {};
 decltype(&::GetProcAddress) gRealGetProcAddress = nullptr;
+
+// Setting a DC's clip takes a round of Wine's region code, and the kit sets it for each view it
+// draws, also while drawing is off, when no pixel reads it. So a clip that replaces the DC's by
+// a rectangle (taken away, then limited) is noted only, and set on the DC when drawing is on
+// again, or just before a call that reads or changes the clip or the coordinates it is in.
+struct DeferredClip {
+    HDC dc;
+    bool limited;  // else the DC is not clipped
+    RECT area;     // in the DC's coordinates when it was given
+};
+
+const int kDeferredClips = 16;
+DeferredClip gDeferred[kDeferredClips];
+int gDeferredCount = 0;
+
+// What the system's calls answer, by whether the clip they leave is empty; asked once.
+struct ClipAnswers {
+    int taken;     // the clip taken away
+    int first[2];  // a DC without a clip limited to a rectangle
+    int again[2];  // a clipped DC limited further
+};
+ClipAnswers gAnswers = {};
+
+DeferredClip* DeferredFor(HDC dc) {
+    for (int k = 0; k < gDeferredCount; ++k)
+        if (gDeferred[k].dc == dc) return &gDeferred[k];
+    return nullptr;
+}
+
+void Forget(DeferredClip* clip) { *clip = gDeferred[--gDeferredCount]; }
+
+void Apply(HDC dc) {
+    DeferredClip* clip = DeferredFor(dc);
+    if (!clip) return;
+    gReal.selectClipRgn(dc, nullptr);
+    if (clip->limited) gReal.intersectClipRect(dc, clip->area.left, clip->area.top, clip->area.right, clip->area.bottom);
+    Forget(clip);
+}
+
+void ApplyAll() {
+    while (gDeferredCount > 0) Apply(gDeferred[gDeferredCount - 1].dc);
+}
+
+// A DC that draws on a surface, in coordinates whose rectangles are empty when the DC's are.
+bool MayDefer(HDC dc) {
+    const DWORD type = GetObjectType(dc);
+    return (type == OBJ_DC || type == OBJ_MEMDC) && GetMapMode(dc) == MM_TEXT && GetGraphicsMode(dc) == GM_COMPATIBLE;
+}
+
+bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+void AskClipAnswers() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    gAnswers.taken = gReal.selectClipRgn(dc, nullptr);
+    gAnswers.first[0] = gReal.intersectClipRect(dc, 0, 0, 1, 1);
+    gAnswers.again[0] = gReal.intersectClipRect(dc, 0, 0, 1, 1);
+    gAnswers.again[1] = gReal.intersectClipRect(dc, 1, 1, 2, 2);
+    gReal.selectClipRgn(dc, nullptr);
+    gAnswers.first[1] = gReal.intersectClipRect(dc, 0, 0, 0, 0);
+    DeleteDC(dc);
+}
+
+int WINAPI GatedSelectClipRgn(HDC dc, HRGN region) {
+    if (gDrawing || region || !MayDefer(dc)) {
+        Apply(dc);
+        return gReal.selectClipRgn(dc, region);
+    }
+    DeferredClip* clip = DeferredFor(dc);
+    if (!clip && gDeferredCount == kDeferredClips) return gReal.selectClipRgn(dc, region);
+    if (!clip) clip = &gDeferred[gDeferredCount++];
+    *clip = {dc, false, {0, 0, 0, 0}};
+    return gAnswers.taken;
+}
+
+// Only a clip that is known in whole is limited here: one noted as taken away first.
+int WINAPI GatedIntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+    DeferredClip* clip = gDrawing ? nullptr : DeferredFor(dc);
+    if (!clip || left > right || top > bottom || !MayDefer(dc)) {
+        Apply(dc);
+        return gReal.intersectClipRect(dc, left, top, right, bottom);
+    }
+    const RECT given = {left, top, right, bottom};
+    if (!clip->limited) {
+        clip->limited = true;
+        clip->area = given;
+        return gAnswers.first[IsEmpty(given)];
+    }
+    RECT both = {std::max(clip->area.left, given.left), std::max(clip->area.top, given.top),
+                 std::min(clip->area.right, given.right), std::min(clip->area.bottom, given.bottom)};
+    if (IsEmpty(both)) both = {0, 0, 0, 0};
+    clip->area = both;
+    return gAnswers.again[IsEmpty(both)];
+}
+
+// The calls that read or change a DC's clip, or the coordinates a noted clip is in, or end
+// the DC, find the clip set.
+int WINAPI GatedExtSelectClipRgn(HDC dc, HRGN region, int mode) {
+    Apply(dc);
+    return gReal.extSelectClipRgn(dc, region, mode);
+}
+
+int WINAPI GatedExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
+    Apply(dc);
+    return gReal.excludeClipRect(dc, left, top, right, bottom);
+}
+
+int WINAPI GatedOffsetClipRgn(HDC dc, int x, int y) {
+    Apply(dc);
+    return gReal.offsetClipRgn(dc, x, y);
+}
+
+BOOL WINAPI GatedSelectClipPath(HDC dc, int mode) {
+    Apply(dc);
+    return gReal.selectClipPath(dc, mode);
+}
+
+int WINAPI GatedGetClipBox(HDC dc, LPRECT box) {
+    Apply(dc);
+    return gReal.getClipBox(dc, box);
+}
+
+int WINAPI GatedGetClipRgn(HDC dc, HRGN region) {
+    Apply(dc);
+    return gReal.getClipRgn(dc, region);
+}
+
+int WINAPI GatedGetRandomRgn(HDC dc, HRGN region, INT which) {
+    Apply(dc);
+    return gReal.getRandomRgn(dc, region, which);
+}
+
+int WINAPI GatedGetMetaRgn(HDC dc, HRGN region) {
+    Apply(dc);
+    return gReal.getMetaRgn(dc, region);
+}
+
+int WINAPI GatedSetMetaRgn(HDC dc) {
+    Apply(dc);
+    return gReal.setMetaRgn(dc);
+}
+
+BOOL WINAPI GatedRectVisible(HDC dc, const RECT* area) {
+    Apply(dc);
+    return gReal.rectVisible(dc, area);
+}
+
+BOOL WINAPI GatedPtVisible(HDC dc, int x, int y) {
+    Apply(dc);
+    return gReal.ptVisible(dc, x, y);
+}
+
+int WINAPI GatedSaveDC(HDC dc) {
+    Apply(dc);
+    return gReal.saveDC(dc);
+}
+
+BOOL WINAPI GatedRestoreDC(HDC dc, int saved) {
+    Apply(dc);
+    return gReal.restoreDC(dc, saved);
+}
+
+// Selecting a region sets the clip; pens, brushes, fonts and bitmaps leave it.
+HGDIOBJ WINAPI GatedSelectObject(HDC dc, HGDIOBJ object) {
+    if (gDeferredCount > 0 && GetObjectType(object) == OBJ_REGION) Apply(dc);
+    return gReal.selectObject(dc, object);
+}
+
+BOOL WINAPI GatedDeleteDC(HDC dc) {
+    if (DeferredClip* clip = DeferredFor(dc)) Forget(clip);
+    return gReal.deleteDC(dc);
+}
+
+BOOL WINAPI GatedSetViewportOrgEx(HDC dc, int x, int y, LPPOINT was) {
+    Apply(dc);
+    return gReal.setViewportOrgEx(dc, x, y, was);
+}
+
+BOOL WINAPI GatedSetWindowOrgEx(HDC dc, int x, int y, LPPOINT was) {
+    Apply(dc);
+    return gReal.setWindowOrgEx(dc, x, y, was);
+}
+
+BOOL WINAPI GatedOffsetViewportOrgEx(HDC dc, int x, int y, LPPOINT was) {
+    Apply(dc);
+    return gReal.offsetViewportOrgEx(dc, x, y, was);
+}
+
+BOOL WINAPI GatedOffsetWindowOrgEx(HDC dc, int x, int y, LPPOINT was) {
+    Apply(dc);
+    return gReal.offsetWindowOrgEx(dc, x, y, was);
+}
+
+BOOL WINAPI GatedSetViewportExtEx(HDC dc, int x, int y, LPSIZE was) {
+    Apply(dc);
+    return gReal.setViewportExtEx(dc, x, y, was);
+}
+
+BOOL WINAPI GatedSetWindowExtEx(HDC dc, int x, int y, LPSIZE was) {
+    Apply(dc);
+    return gReal.setWindowExtEx(dc, x, y, was);
+}
+
+BOOL WINAPI GatedScaleViewportExtEx(HDC dc, int xn, int xd, int yn, int yd, LPSIZE was) {
+    Apply(dc);
+    return gReal.scaleViewportExtEx(dc, xn, xd, yn, yd, was);
+}
+
+BOOL WINAPI GatedScaleWindowExtEx(HDC dc, int xn, int xd, int yn, int yd, LPSIZE was) {
+    Apply(dc);
+    return gReal.scaleWindowExtEx(dc, xn, xd, yn, yd, was);
+}
+
+int WINAPI GatedSetMapMode(HDC dc, int mode) {
+    Apply(dc);
+    return gReal.setMapMode(dc, mode);
+}
+
+BOOL WINAPI GatedSetWorldTransform(HDC dc, const XFORM* transform) {
+    Apply(dc);
+    return gReal.setWorldTransform(dc, transform);
+}
+
+BOOL WINAPI GatedModifyWorldTransform(HDC dc, const XFORM* transform, DWORD mode) {
+    Apply(dc);
+    return gReal.modifyWorldTransform(dc, transform, mode);
+}
+
+int WINAPI GatedSetGraphicsMode(HDC dc, int mode) {
+    Apply(dc);
+    return gReal.setGraphicsMode(dc, mode);
+}
+
+DWORD WINAPI GatedSetLayout(HDC dc, DWORD layout) {
+    Apply(dc);
+    return gReal.setLayout(dc, layout);
+}
 
 // Text output that starts at the current position moves it, which later drawing reads.
 bool MovesPen(HDC dc) { return (GetTextAlign(dc) & TA_UPDATECP) != 0; }
@@ -245,21 +513,29 @@ BOOL WINAPI GatedFloodFill(HDC dc, int x, int y, COLORREF colour) {
 }
 
 BOOL WINAPI GatedTextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
-    return gDrawing || MovesPen(dc) ? gReal.textOutA(dc, x, y, text, length) : TRUE;
+    if (!gDrawing && !MovesPen(dc)) return TRUE;
+    Apply(dc);
+    return gReal.textOutA(dc, x, y, text, length);
 }
 
 BOOL WINAPI GatedTextOutW(HDC dc, int x, int y, LPCWSTR text, int length) {
-    return gDrawing || MovesPen(dc) ? gReal.textOutW(dc, x, y, text, length) : TRUE;
+    if (!gDrawing && !MovesPen(dc)) return TRUE;
+    Apply(dc);
+    return gReal.textOutW(dc, x, y, text, length);
 }
 
 BOOL WINAPI GatedExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* area, LPCSTR text, UINT length,
                              const INT* advances) {
-    return gDrawing || MovesPen(dc) ? gReal.extTextOutA(dc, x, y, options, area, text, length, advances) : TRUE;
+    if (!gDrawing && !MovesPen(dc)) return TRUE;
+    Apply(dc);
+    return gReal.extTextOutA(dc, x, y, options, area, text, length, advances);
 }
 
 BOOL WINAPI GatedExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* area, LPCWSTR text, UINT length,
                              const INT* advances) {
-    return gDrawing || MovesPen(dc) ? gReal.extTextOutW(dc, x, y, options, area, text, length, advances) : TRUE;
+    if (!gDrawing && !MovesPen(dc)) return TRUE;
+    Apply(dc);
+    return gReal.extTextOutW(dc, x, y, options, area, text, length, advances);
 }
 
 int WINAPI GatedFillRect(HDC dc, const RECT* area, HBRUSH brush) {
@@ -276,7 +552,9 @@ BOOL WINAPI GatedDrawFocusRect(HDC dc, const RECT* area) { return gDrawing ? gRe
 
 // With BF_ADJUST the call also shrinks the rectangle by the edge it draws.
 BOOL WINAPI GatedDrawEdge(HDC dc, LPRECT area, UINT edge, UINT flags) {
-    return gDrawing || (flags & BF_ADJUST) ? gReal.drawEdge(dc, area, edge, flags) : TRUE;
+    if (!gDrawing && !(flags & BF_ADJUST)) return TRUE;
+    Apply(dc);
+    return gReal.drawEdge(dc, area, edge, flags);
 }
 
 BOOL WINAPI GatedDrawFrameControl(HDC dc, LPRECT area, UINT type, UINT state) {
@@ -292,24 +570,34 @@ BOOL WINAPI GatedDrawIconEx(HDC dc, int x, int y, HICON icon, int w, int h, UINT
 // A text drawn answers its height, which no caller reads but for success (measuring it would
 // cost what drawing it does); measuring (DT_CALCRECT) and the calls that hand back more always run.
 int WINAPI GatedDrawTextA(HDC dc, LPCSTR text, int length, LPRECT area, UINT format) {
-    if (gDrawing || (format & DT_CALCRECT)) return gReal.drawTextA(dc, text, length, area, format);
+    if (gDrawing || (format & DT_CALCRECT)) {
+        Apply(dc);
+        return gReal.drawTextA(dc, text, length, area, format);
+    }
     return 1;
 }
 
 int WINAPI GatedDrawTextW(HDC dc, LPCWSTR text, int length, LPRECT area, UINT format) {
-    if (gDrawing || (format & DT_CALCRECT)) return gReal.drawTextW(dc, text, length, area, format);
+    if (gDrawing || (format & DT_CALCRECT)) {
+        Apply(dc);
+        return gReal.drawTextW(dc, text, length, area, format);
+    }
     return 1;
 }
 
 int WINAPI GatedDrawTextExA(HDC dc, LPSTR text, int length, LPRECT area, UINT format, LPDRAWTEXTPARAMS parameters) {
-    if (gDrawing || (format & (DT_CALCRECT | DT_MODIFYSTRING)) || parameters)
+    if (gDrawing || (format & (DT_CALCRECT | DT_MODIFYSTRING)) || parameters) {
+        Apply(dc);
         return gReal.drawTextExA(dc, text, length, area, format, parameters);
+    }
     return 1;
 }
 
 int WINAPI GatedDrawTextExW(HDC dc, LPWSTR text, int length, LPRECT area, UINT format, LPDRAWTEXTPARAMS parameters) {
-    if (gDrawing || (format & (DT_CALCRECT | DT_MODIFYSTRING)) || parameters)
+    if (gDrawing || (format & (DT_CALCRECT | DT_MODIFYSTRING)) || parameters) {
+        Apply(dc);
         return gReal.drawTextExW(dc, text, length, area, format, parameters);
+    }
     return 1;
 }
 
@@ -325,7 +613,14 @@ HDC WINAPI GatedGetDC(HWND window) {
 }
 
 int WINAPI GatedReleaseDC(HWND window, HDC dc) {
-    return dc && dc == gWindowStandIn ? 1 : gReal.releaseDC(window, dc);
+    if (dc && dc == gWindowStandIn) return 1;
+    Apply(dc);
+    return gReal.releaseDC(window, dc);
+}
+
+BOOL WINAPI GatedEndPaint(HWND window, const PAINTSTRUCT* paint) {
+    if (paint) Apply(paint->hdc);
+    return gReal.endPaint(window, paint);
 }
 
 struct Gate {
@@ -401,6 +696,37 @@ const std::vector<Gate>& Gates() {
         MakeGate("user32.dll", "DrawTextExW", &GatedDrawTextExW, &gReal.drawTextExW),
         MakeGate("user32.dll", "GetDC", &GatedGetDC, &gReal.getDC),
         MakeGate("user32.dll", "ReleaseDC", &GatedReleaseDC, &gReal.releaseDC),
+        MakeGate("gdi32.dll", "SelectClipRgn", &GatedSelectClipRgn, &gReal.selectClipRgn),
+        MakeGate("gdi32.dll", "IntersectClipRect", &GatedIntersectClipRect, &gReal.intersectClipRect),
+        MakeGate("gdi32.dll", "ExtSelectClipRgn", &GatedExtSelectClipRgn, &gReal.extSelectClipRgn),
+        MakeGate("gdi32.dll", "ExcludeClipRect", &GatedExcludeClipRect, &gReal.excludeClipRect),
+        MakeGate("gdi32.dll", "OffsetClipRgn", &GatedOffsetClipRgn, &gReal.offsetClipRgn),
+        MakeGate("gdi32.dll", "SelectClipPath", &GatedSelectClipPath, &gReal.selectClipPath),
+        MakeGate("gdi32.dll", "GetClipBox", &GatedGetClipBox, &gReal.getClipBox),
+        MakeGate("gdi32.dll", "GetClipRgn", &GatedGetClipRgn, &gReal.getClipRgn),
+        MakeGate("gdi32.dll", "GetRandomRgn", &GatedGetRandomRgn, &gReal.getRandomRgn),
+        MakeGate("gdi32.dll", "GetMetaRgn", &GatedGetMetaRgn, &gReal.getMetaRgn),
+        MakeGate("gdi32.dll", "SetMetaRgn", &GatedSetMetaRgn, &gReal.setMetaRgn),
+        MakeGate("gdi32.dll", "RectVisible", &GatedRectVisible, &gReal.rectVisible),
+        MakeGate("gdi32.dll", "PtVisible", &GatedPtVisible, &gReal.ptVisible),
+        MakeGate("gdi32.dll", "SaveDC", &GatedSaveDC, &gReal.saveDC),
+        MakeGate("gdi32.dll", "RestoreDC", &GatedRestoreDC, &gReal.restoreDC),
+        MakeGate("gdi32.dll", "SelectObject", &GatedSelectObject, &gReal.selectObject),
+        MakeGate("gdi32.dll", "DeleteDC", &GatedDeleteDC, &gReal.deleteDC),
+        MakeGate("gdi32.dll", "SetViewportOrgEx", &GatedSetViewportOrgEx, &gReal.setViewportOrgEx),
+        MakeGate("gdi32.dll", "SetWindowOrgEx", &GatedSetWindowOrgEx, &gReal.setWindowOrgEx),
+        MakeGate("gdi32.dll", "OffsetViewportOrgEx", &GatedOffsetViewportOrgEx, &gReal.offsetViewportOrgEx),
+        MakeGate("gdi32.dll", "OffsetWindowOrgEx", &GatedOffsetWindowOrgEx, &gReal.offsetWindowOrgEx),
+        MakeGate("gdi32.dll", "SetViewportExtEx", &GatedSetViewportExtEx, &gReal.setViewportExtEx),
+        MakeGate("gdi32.dll", "SetWindowExtEx", &GatedSetWindowExtEx, &gReal.setWindowExtEx),
+        MakeGate("gdi32.dll", "ScaleViewportExtEx", &GatedScaleViewportExtEx, &gReal.scaleViewportExtEx),
+        MakeGate("gdi32.dll", "ScaleWindowExtEx", &GatedScaleWindowExtEx, &gReal.scaleWindowExtEx),
+        MakeGate("gdi32.dll", "SetMapMode", &GatedSetMapMode, &gReal.setMapMode),
+        MakeGate("gdi32.dll", "SetWorldTransform", &GatedSetWorldTransform, &gReal.setWorldTransform),
+        MakeGate("gdi32.dll", "ModifyWorldTransform", &GatedModifyWorldTransform, &gReal.modifyWorldTransform),
+        MakeGate("gdi32.dll", "SetGraphicsMode", &GatedSetGraphicsMode, &gReal.setGraphicsMode),
+        MakeGate("gdi32.dll", "SetLayout", &GatedSetLayout, &gReal.setLayout),
+        MakeGate("user32.dll", "EndPaint", &GatedEndPaint, &gReal.endPaint),
     };
     return gates;
 }
@@ -415,6 +741,7 @@ void ResolveRealFunctions() {
         HMODULE dll = LoadLibraryA(gate.dll);
         *gate.real = dll ? reinterpret_cast<void*>(GetProcAddress(dll, gate.function)) : nullptr;
     }
+    AskClipAnswers();
 }
 
 // A drawing function the module looks up at run time gets its stand-in. It is known by its
@@ -457,9 +784,12 @@ bool ModuleDrawing::Install(HMODULE module) {
 void ModuleDrawing::Uninstall() {
     for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) WriteSlot(slot->first, slot->second);
     slots.clear();
-    gDrawing = true;
+    SetDrawing(true);
 }
 
-void ModuleDrawing::SetDrawing(bool on) { gDrawing = on; }
+void ModuleDrawing::SetDrawing(bool on) {
+    if (on) ApplyAll();
+    gDrawing = on;
+}
 
 bool ModuleDrawing::Drawing() const { return gDrawing; }
