@@ -182,6 +182,65 @@ TEST_F(ModuleDrawingTest, WhileOffAWindowsDCReachesNoWindow) {
     DestroyWindow(window);
 }
 
+// The clip a DC has, as this program finds it: the box, and the pixels a fill of the whole leaves.
+struct Clip {
+    int type;
+    RECT box;
+    std::vector<std::uint32_t> filled;
+};
+
+Clip ClipOf(const Canvas& canvas) {
+    Clip clip = {0, {0, 0, 0, 0}, {}};
+    clip.type = GetClipBox(canvas.dc, &clip.box);
+    const RECT all = {0, 0, kSize, kSize};
+    FillRect(canvas.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    clip.filled = canvas.Pixels();
+    return clip;
+}
+
+void ExpectSameClip(const Clip& clip, const Clip& reference, const char* when) {
+    EXPECT_EQ(clip.type, reference.type) << when;
+    EXPECT_TRUE(EqualRect(&clip.box, &reference.box)) << when;
+    EXPECT_EQ(clip.filled, reference.filled) << when;
+}
+
+TEST_F(ModuleDrawingTest, AClipSetWhileOffIsTheDCsOnceDrawingIsOnOrTheModuleReadsIt) {
+    typedef int (*SetClipEntry)(HDC, const RECT*, int);
+    typedef int (*ClipBoxEntry)(HDC, RECT*);
+    auto setClip = reinterpret_cast<SetClipEntry>(reinterpret_cast<void*>(GetProcAddress(module, "SetClip")));
+    auto clipBox = reinterpret_cast<ClipBoxEntry>(reinterpret_cast<void*>(GetProcAddress(module, "ClipBox")));
+    ASSERT_TRUE(setClip && clipBox);
+    const std::vector<std::vector<RECT>> cases = {
+        {},                                              // no clip
+        {{20, 30, 90, 100}},                             // a rectangle
+        {{20, 30, 90, 100}, {50, 10, 120, 60}},          // two that overlap
+        {{20, 30, 90, 100}, {100, 100, 150, 150}},       // two apart: nothing is left
+        {{40, 40, 40, 80}},                              // an empty one
+        {{90, 100, 20, 30}},                             // corners swapped
+        {{-10, -10, 500, 500}, {30, 40, 30, 90}, {0, 0, 60, 60}},
+    };
+    for (const std::vector<RECT>& areas : cases) {
+        const int count = static_cast<int>(areas.size());
+        Canvas reference;
+        const int answers = setClip(reference.dc, areas.data(), count);
+        const Clip expected = ClipOf(reference);
+
+        ModuleDrawing drawing;
+        ASSERT_TRUE(drawing.Install(module));
+        drawing.SetDrawing(false);
+        Canvas read;
+        EXPECT_EQ(setClip(read.dc, areas.data(), count), answers) << "off: the calls answer as they would have";
+        RECT box = {0, 0, 0, 0};
+        EXPECT_EQ(clipBox(read.dc, &box), expected.type);
+        EXPECT_TRUE(EqualRect(&box, &expected.box)) << "the module reads the clip it set";
+        ExpectSameClip(ClipOf(read), expected, "after the module read it");
+        Canvas on;
+        setClip(on.dc, areas.data(), count);
+        drawing.SetDrawing(true);
+        ExpectSameClip(ClipOf(on), expected, "drawing on again");
+    }
+}
+
 TEST_F(ModuleDrawingTest, UninstallingGivesTheModuleItsImportsBackAndDrawsAgain) {
     DWORD* bitBlt = ImportSlot(module, "GDI32.dll", "BitBlt");
     DWORD* fillRect = ImportSlot(module, "USER32.dll", "FillRect");

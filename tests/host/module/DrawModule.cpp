@@ -218,3 +218,15 @@ extern "C" __declspec(dllexport) HWND WindowOfItsDC(HWND window) {
     ReleaseDC(window, dc);
     return reached;
 }
+
+// Replaces the DC's clip by the rectangles' intersection (none: no clip); answers what the calls
+// answered, two bits each.
+extern "C" __declspec(dllexport) int SetClip(HDC dc, const RECT* areas, int count) {
+    int answers = SelectClipRgn(dc, nullptr);
+    for (int k = 0; k < count; ++k)
+        answers = answers * 4 + IntersectClipRect(dc, areas[k].left, areas[k].top, areas[k].right, areas[k].bottom);
+    return answers;
+}
+
+// The DC's clip box as the module finds it.
+extern "C" __declspec(dllexport) int ClipBox(HDC dc, RECT* box) { return GetClipBox(dc, box); }
