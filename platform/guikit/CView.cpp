@@ -150,7 +150,7 @@ CView* CViewContainer::getViewAt(const CPoint& where) const {
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
         CView* view = *it;
         if (!view->getMouseEnabled() || !view->hitTest(where)) continue;
-        if (auto* container = dynamic_cast<CViewContainer*>(view)) {
+        if (auto* container = view->asContainer()) {
             if (CView* inner = container->getViewAt(where)) return inner;
         }
         return view;
@@ -174,7 +174,7 @@ bool CViewContainer::isTypeOf(const char* name) const {
 void CViewContainer::invalidDirtyViews(const CDrawContext* target) const {
     if (!parentFrame) return;
     for (CView* view : views) {
-        auto* container = dynamic_cast<CViewContainer*>(view);
+        auto* container = view->asContainer();
         if (view->isDirty()) {
             if (container) parentFrame->invalidRect(view->getViewSize());
             else parentFrame->addDirtyView(view, view->invalidChanges(target));

@@ -10,6 +10,7 @@
 class CBitmap;
 class CDrawContext;
 class CFrame;
+class CViewContainer;
 
 class CView : public CReferenceCounter {
 public:
@@ -41,6 +42,9 @@ public:
 
     // The class names of the view's line of classes ("CView" here).
     virtual bool isTypeOf(const char* name) const;
+    // The view as a container of views, or null. Asked of every view on each idle pass, where a
+    // dynamic_cast would compare class names as strings.
+    virtual CViewContainer* asContainer() { return nullptr; }
 
     // Moves the view; with invalid, the frame redraws the old and the new rectangle.
     virtual void setViewSize(const CRect& rect, bool invalid = true);
@@ -108,6 +112,7 @@ public:
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
     bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;
     bool isTypeOf(const char* name) const override;
+    CViewContainer* asContainer() override { return this; }
 
     // The topmost view under where that takes the mouse, looking into nested containers.
     CView* getViewAt(const CPoint& where) const;
