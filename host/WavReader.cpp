@@ -86,16 +86,19 @@ std::int32_t Little32(const unsigned char* p) {
                                      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// One channel's samples of count frames, stride bytes apart, as floats in -1..1.
+// One channel's samples of count frames, stride bytes apart, as floats in -1..1. Scaling by a
+// power of two is exact, so it comes after the one rounding (of a 32-bit code to a float) and
+// gives the float that dividing in double and rounding would.
 void DecodeChannel(const unsigned char* p, long stride, long count, int bits, bool isFloat, float* out) {
     if (isFloat) {
         for (long k = 0; k < count; ++k) std::memcpy(&out[k], p + k * stride, sizeof(float));
     } else if (bits == 16) {
-        for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little16(p + k * stride) / 32768.0);
+        for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little16(p + k * stride)) * (1.0f / 32768.0f);
     } else if (bits == 24) {
-        for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little24(p + k * stride) / 8388608.0);
+        for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little24(p + k * stride)) * (1.0f / 8388608.0f);
     } else {
-        for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little32(p + k * stride) / 2147483648.0);
+        for (long k = 0; k < count; ++k)
+            out[k] = static_cast<float>(Little32(p + k * stride)) * (1.0f / 2147483648.0f);
     }
 }
 
