@@ -2,6 +2,7 @@
 // and the kit's style, font, face, button and mode constants.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 static_assert(sizeof(long) == 4, "the kit's coordinates and tags are 32-bit longs");
@@ -50,6 +51,27 @@ struct CRect {
     bool operator==(const CRect& o) const { return left == o.left && top == o.top && right == o.right && bottom == o.bottom; }
     bool operator!=(const CRect& o) const { return !(*this == o); }
 };
+
+// Inline: the idle pass calls these many times for every view.
+inline CRect& CRect::normalize() {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    return *this;
+}
+
+inline CRect& CRect::bound(const CRect& other) {
+    left = std::max(left, other.left);
+    top = std::max(top, other.top);
+    right = std::min(right, other.right);
+    bottom = std::min(bottom, other.bottom);
+    if (right < left) right = left;
+    if (bottom < top) bottom = top;
+    return *this;
+}
+
+inline bool CRect::rectOverlap(const CRect& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+}
 
 struct CColor {
     unsigned char red;
