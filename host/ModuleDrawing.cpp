@@ -179,10 +179,11 @@ int WINAPI GatedSelectClipRgn(HDC dc, HRGN region) {
     return gAnswers.taken;
 }
 
-// Only a clip that is known in whole is limited here: one noted as taken away first.
+// Only a clip that is known in whole is limited here: one noted as taken away first. The DC may
+// still defer it: a change of its coordinates would have set the clip noted.
 int WINAPI GatedIntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     DeferredClip* clip = gDrawing ? nullptr : DeferredFor(dc);
-    if (!clip || left > right || top > bottom || !MayDefer(dc)) {
+    if (!clip || left > right || top > bottom) {
         Apply(dc);
         return gReal.intersectClipRect(dc, left, top, right, bottom);
     }
