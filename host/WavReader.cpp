@@ -76,11 +76,6 @@ std::int32_t Little16(const unsigned char* p) {
     return static_cast<std::int16_t>(p[0] | p[1] << 8);
 }
 
-std::int32_t Little24(const unsigned char* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 |
-                                     static_cast<std::uint32_t>(p[2]) << 24) >> 8;
-}
-
 std::int32_t Little32(const unsigned char* p) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
                                      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
@@ -95,7 +90,13 @@ void DecodeChannel(const unsigned char* p, long stride, long count, int bits, bo
     } else if (bits == 16) {
         for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little16(p + k * stride)) * (1.0f / 32768.0f);
     } else if (bits == 24) {
-        for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little24(p + k * stride)) * (1.0f / 8388608.0f);
+        // Four bytes read at once as a little-endian word (as on every machine this runs on), the
+        // one past the code shifted out; the piece has room for it.
+        for (long k = 0; k < count; ++k) {
+            std::uint32_t word;
+            std::memcpy(&word, p + k * stride, sizeof word);
+            out[k] = static_cast<float>(static_cast<std::int32_t>(word << 8) >> 8) * (1.0f / 8388608.0f);
+        }
     } else {
         for (long k = 0; k < count; ++k)
             out[k] = static_cast<float>(Little32(p + k * stride)) * (1.0f / 2147483648.0f);
@@ -205,7 +206,7 @@ WavStatus WavReader::OpenAudio(DWORD dataOffset) {
     if (file == INVALID_HANDLE_VALUE || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN))
         return Fail(WavStatus::Missing, "cannot be opened for reading");
     const std::int64_t pieceFramesMost = std::min<std::int64_t>(frames, kPieceBytes / frameBytes);
-    piece.resize(static_cast<size_t>(pieceFramesMost) * frameBytes);
+    piece.resize(static_cast<size_t>(pieceFramesMost) * frameBytes + 1);  // a 24-bit code is read as four bytes
     return WavStatus::Opened;
 }
 
