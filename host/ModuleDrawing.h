@@ -3,8 +3,9 @@
 // player's would. So the host points the module's drawing imports from GDI32, USER32 and MSIMG32,
 // and the ones it looks up with GetProcAddress, at stand-ins of its own: while drawing is on they
 // forward the call, while it is off they write no pixel and answer as the call would have, and a
-// window's DC is a memory DC that reaches no window. Everything else the module does with GDI
-// (objects, selections, clipping, measuring) runs as before. One gate serves the whole process.
+// window's DC is a memory DC that reaches no window, and a clip the module sets is set on the DC
+// only when drawing is on again or something reads it. Everything else the module does with GDI
+// (objects, selections, measuring) runs as before. One gate serves the whole process.
 #pragma once
 
 #include <windows.h>
