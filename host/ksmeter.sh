@@ -42,11 +42,30 @@ if [ "$live" = 1 ]; then
   fi
 fi
 
-# RIFF, four bytes of size, WAVE; read as hex, since the bytes may hold NULs.
+# The first 60 bytes as hex, since they may hold NULs.
+read_head() {
+  header=$(od -A n -N 60 -t x1 -v "$1" 2>/dev/null | tr -d ' \n')
+}
+
+# RIFF, four bytes of size, WAVE.
 is_wav() {
-  local head
-  head=$(od -A n -N 12 -t x1 -v "$1" 2>/dev/null | tr -d ' \n')
-  [[ $head == 52494646????????57415645 ]]
+  [[ ${header:0:24} == 52494646????????57415645 ]]
+}
+
+# A format chunk first, whose tag and bits the meter reads (16-, 24- or 32-bit integer, 32-bit
+# float): such a file needs no probe. Any other header is left to the probe.
+reads_samples() {
+  [[ ${header:24:8} == 666d7420 ]] || return 1
+  local tag=${header:40:4}
+  if [ "$tag" = feff ]; then
+    # The extensible form of 40 bytes: the plain tag leads its sub-format.
+    [[ ${header:32:8} == 28000000 && ${header:92:28} == 000000001000800000aa00389b71 ]] || return 1
+    tag=${header:88:4}
+  fi
+  case "$tag:${header:68:4}" in
+    0100:1000|0100:1800|0100:2000|0300:2000) return 0 ;;
+    *) return 1 ;;
+  esac
 }
 
 # The converters of KSMETER_CONVERTERS that are installed.
@@ -83,12 +102,13 @@ work=""
 trap '[ -n "$work" ] && rm -rf "$work"' EXIT
 converted=""
 if [ -n "$input" ] && [ -f "$input" ]; then
-  if ! is_wav "$input"; then
+  read_head "$input"
+  if ! is_wav; then
     [ ${#installed[@]} -gt 0 ] ||
       fail 4 "'$input' is not a WAV file, and converting it needs sox or ffmpeg (neither is installed)"
     tried=${installed[*]}
     convert_input || fail 4 "'$input' is not audio that ${tried// / or } can read"
-  elif [ ${#installed[@]} -gt 0 ]; then
+  elif [ ${#installed[@]} -gt 0 ] && ! reads_samples; then
     # A WAV whose samples no converter reads either gets the meter's own refusal.
     wine "$bin/kswavprobe.exe" "$input" </dev/null >/dev/null 2>&1
     [ $? = 1 ] && convert_input
