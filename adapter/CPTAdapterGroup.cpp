@@ -27,7 +27,10 @@ long TranslateTypeFlags(int32_t effectFlags)
     return hostFlags;
 }
 
-CEffectGroup* MakeAdapterGroup() { return new CPTAdapterGroup; }
+CEffectGroup* MakeAdapterGroup()
+{
+    return new CPTAdapterGroup;
+}
 
 CPTAdapterGroup::CPTAdapterGroup()
 {
@@ -74,8 +77,7 @@ void CPTAdapterGroup::BuildEffectTypes()
     };
 
     if (effect.acceptsChannelConfig(1, 1)) {
-        std::unique_ptr<CEffectType> mono(
-            new CEffectTypeRTAS(kTypeRealtimeMono, kAdapterProductCode, hostFlags));
+        std::unique_ptr<CEffectType> mono(new CEffectTypeRTAS(kTypeRealtimeMono, kAdapterProductCode, hostFlags));
         describeRealtime(*mono);
         if (effect.getOptionFlags() & kOptionMonoExtraSelector)
             mono->AddTypeQuery(30);
@@ -85,8 +87,7 @@ void CPTAdapterGroup::BuildEffectTypes()
     }
 
     if (!(effect.getOptionFlags() & kOptionNoStereoRealtime) && effect.acceptsChannelConfig(2, 2)) {
-        std::unique_ptr<CEffectType> stereo(
-            new CEffectTypeRTAS(kTypeRealtimeStereo, kAdapterProductCode, hostFlags));
+        std::unique_ptr<CEffectType> stereo(new CEffectTypeRTAS(kTypeRealtimeStereo, kAdapterProductCode, hostFlags));
         describeRealtime(*stereo);
         stereo->SetStemFormats(1, 1, 0);
         stereo->SetProcessFactory(MakeRTASProcessStereo);

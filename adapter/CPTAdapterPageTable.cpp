@@ -15,11 +15,10 @@ struct PageTableCode {
     int32_t kind;
 };
 
-const PageTableCode kPageTableCodes[] = {
-    {"PgTL", kPageTablePgTL}, {"MkTL", kPageTableMkTL}, {"PcTL", kPageTablePcTL},
-    {"BkCS", kPageTableBkCS}, {"BkSF", kPageTableBkSF}, {"FrTL", kPageTableFrTL},
-    {"HgTL", kPageTableHgTL}, {"DgEQ", kPageTableDgEQ}, {"DgCP", kPageTableDgCP},
-    {"DgGT", kPageTableDgGT}};
+const PageTableCode kPageTableCodes[] = {{"PgTL", kPageTablePgTL}, {"MkTL", kPageTableMkTL}, {"PcTL", kPageTablePcTL},
+                                         {"BkCS", kPageTableBkCS}, {"BkSF", kPageTableBkSF}, {"FrTL", kPageTableFrTL},
+                                         {"HgTL", kPageTableHgTL}, {"DgEQ", kPageTableDgEQ}, {"DgCP", kPageTableDgCP},
+                                         {"DgGT", kPageTableDgGT}};
 
 // The page tables of the document, in the order written.
 const struct {
@@ -75,8 +74,8 @@ void CPTAdapterGroup::BuildPageTableDocument(OSType plugInID, long)
     std::string text = "<?xml version='1.0' encoding='US-ASCII' standalone='yes'?>\n"
                        "<PageTables vers='0.0.0.1'>\n"
                        "\t<PageTableLayouts>\n";
-    text += "\t\t<Plugin manID='" + CodeText(kAdapterManufacturerCode) + "' prodID='" +
-            CodeText(kAdapterProductCode) + "' plugID='" + CodeText(plugInID) + "'>\n";
+    text += "\t\t<Plugin manID='" + CodeText(kAdapterManufacturerCode) + "' prodID='" + CodeText(kAdapterProductCode) +
+            "' plugID='" + CodeText(plugInID) + "'>\n";
     text += std::string("\t\t\t<Desc>") + kAdapterProductName + "</Desc>\n";
     text += "\t\t\t<Layout>PageTable 1</Layout>\n"
             "\t\t</Plugin>\n"
@@ -226,8 +225,7 @@ int32_t CPTAdapterGroup::BuildPageLayout(int32_t kind, int32_t outer, int32_t pa
         int32_t pages = (n + pageSize - 1) / pageSize;
         int32_t half = pageSize / 2;
         for (int32_t p = 0; p < pages; ++p)
-            std::swap_ranges(entries + p * pageSize, entries + p * pageSize + half,
-                             entries + p * pageSize + half);
+            std::swap_ranges(entries + p * pageSize, entries + p * pageSize + half, entries + p * pageSize + half);
         return pages * pageSize;
     }
     default:
@@ -250,8 +248,8 @@ void CPTAdapterGroup::WriteNameVariations(std::string& text, int32_t control)
             text += std::string("\t\t<Ctrl ID='") + full + "'>\n";
             open = true;
         } else {
-            text += "\t\t\t<name typ='PgTL' sz='" + std::to_string(std::strlen(previous)) + "'>" +
-                    previous + "</name>\n";
+            text +=
+                "\t\t\t<name typ='PgTL' sz='" + std::to_string(std::strlen(previous)) + "'>" + previous + "</name>\n";
         }
         std::memcpy(previous, current, sizeof previous);
     }

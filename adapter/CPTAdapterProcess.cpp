@@ -16,35 +16,57 @@ namespace {
 bool MeterKindForType(long type, int32_t* kind)
 {
     switch (type) {
-    case 0: *kind = 1; return true;
-    case 1: *kind = 2; return true;
-    case 2: *kind = 3; return true;
-    case 3: *kind = 4; return true;
-    case 5: *kind = 0; return true;
-    default: return false;
+    case 0:
+        *kind = 1;
+        return true;
+    case 1:
+        *kind = 2;
+        return true;
+    case 2:
+        *kind = 3;
+        return true;
+    case 3:
+        *kind = 4;
+        return true;
+    case 5:
+        *kind = 0;
+        return true;
+    default:
+        return false;
     }
 }
 
 int32_t HighlightCodeForColour(short colour)
 {
     switch (colour) {
-    case 0: return kHighlightRed;
-    case 1: return kHighlightBlue;
-    case 2: return kHighlightGreen;
-    case 3: return kHighlightYellow;
-    default: return kHighlightNone;
+    case 0:
+        return kHighlightRed;
+    case 1:
+        return kHighlightBlue;
+    case 2:
+        return kHighlightGreen;
+    case 3:
+        return kHighlightYellow;
+    default:
+        return kHighlightNone;
     }
 }
 
 bool IsAcceptedKey(short key)
 {
-    return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') ||
-           key == '.' || key == ',' || key == '+' || key == '-';
+    return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || key == '.' ||
+           key == ',' || key == '+' || key == '-';
 }
 
 // The signed 16-bit halves of a packed 32-bit value.
-int32_t HighHalf(int32_t packed) { return static_cast<int16_t>(static_cast<uint32_t>(packed) >> 16); }
-int32_t LowHalf(int32_t packed) { return static_cast<int16_t>(static_cast<uint32_t>(packed) & 0xFFFF); }
+int32_t HighHalf(int32_t packed)
+{
+    return static_cast<int16_t>(static_cast<uint32_t>(packed) >> 16);
+}
+int32_t LowHalf(int32_t packed)
+{
+    return static_cast<int16_t>(static_cast<uint32_t>(packed) & 0xFFFF);
+}
 
 } // namespace
 
@@ -87,13 +109,25 @@ CPTAdapterProcess::~CPTAdapterProcess()
     lastPositions.reset();
 }
 
-KSEffect* CPTAdapterProcess::GetEffect() { return effect.get(); }
+KSEffect* CPTAdapterProcess::GetEffect()
+{
+    return effect.get();
+}
 
-HINSTANCE CPTAdapterProcess::GetModuleInstance() { return moduleInstance; }
+HINSTANCE CPTAdapterProcess::GetModuleInstance()
+{
+    return moduleInstance;
+}
 
-std::uint16_t CPTAdapterProcess::SelectResourceFile() { return EnterResourceFile(); }
+std::uint16_t CPTAdapterProcess::SelectResourceFile()
+{
+    return EnterResourceFile();
+}
 
-void CPTAdapterProcess::RestoreResourceFile(std::uint16_t previous) { LeaveResourceFile(previous); }
+void CPTAdapterProcess::RestoreResourceFile(std::uint16_t previous)
+{
+    LeaveResourceFile(previous);
+}
 
 void CPTAdapterProcess::PollHook() {}
 
@@ -119,17 +153,15 @@ int32_t CPTAdapterProcess::QuantisedPosition(int32_t parameter, float x)
     return static_cast<int32_t>(static_cast<double>(x) * m + 0.5);
 }
 
-bool CPTAdapterProcess::ForwardEffectCallback(void* userData, int32_t opcode, int32_t index,
-                                              float value, int32_t aux1, int32_t aux2)
+bool CPTAdapterProcess::ForwardEffectCallback(void* userData, int32_t opcode, int32_t index, float value, int32_t aux1,
+                                              int32_t aux2)
 {
     if (!userData)
         return false;
-    return static_cast<CPTAdapterProcess*>(userData)->HandleEffectCallback(opcode, index, value,
-                                                                           aux1, aux2);
+    return static_cast<CPTAdapterProcess*>(userData)->HandleEffectCallback(opcode, index, value, aux1, aux2);
 }
 
-bool CPTAdapterProcess::HandleEffectCallback(int32_t opcode, int32_t index, float value, int32_t,
-                                             int32_t)
+bool CPTAdapterProcess::HandleEffectCallback(int32_t opcode, int32_t index, float value, int32_t, int32_t)
 {
     bool isParameter = index >= 0 && index < parameterCount;
     long control = isParameter ? bypassControl + index + 1 : 0;
@@ -313,7 +345,10 @@ long CPTAdapterProcess::ReadControlDefault(long control, long* out)
     return 0;
 }
 
-long CPTAdapterProcess::StoreControlDefault(long, long) { return 0; }
+long CPTAdapterProcess::StoreControlDefault(long, long)
+{
+    return 0;
+}
 
 long CPTAdapterProcess::RequestControlChange(long control, long value)
 {
@@ -369,17 +404,22 @@ long CPTAdapterProcess::OnHostTouch(long control, bool touched)
     return 0;
 }
 
-long CPTAdapterProcess::StartTouch(long control) { return CProcess::StartTouch(control); }
+long CPTAdapterProcess::StartTouch(long control)
+{
+    return CProcess::StartTouch(control);
+}
 
-long CPTAdapterProcess::EndTouch(long control) { return CProcess::EndTouch(control); }
+long CPTAdapterProcess::EndTouch(long control)
+{
+    return CProcess::EndTouch(control);
+}
 
 long CPTAdapterProcess::HighlightControl(long control, short on, short colour)
 {
     if (IsBypassControl(control))
         return CProcess::HighlightControl(control, on, colour);
     if (adapterUI)
-        adapterUI->SetControlHighlight(ParameterIndex(control),
-                                       on ? HighlightCodeForColour(colour) : kHighlightNone);
+        adapterUI->SetControlHighlight(ParameterIndex(control), on ? HighlightCodeForColour(colour) : kHighlightNone);
     return 0;
 }
 

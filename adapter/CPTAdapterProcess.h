@@ -48,8 +48,7 @@ public:
     HINSTANCE GetModuleInstance() override;
     std::uint16_t SelectResourceFile() override;
     void RestoreResourceFile(std::uint16_t previous) override;
-    virtual bool HandleEffectCallback(int32_t opcode, int32_t index, float value, int32_t aux1,
-                                      int32_t aux2);
+    virtual bool HandleEffectCallback(int32_t opcode, int32_t index, float value, int32_t aux1, int32_t aux2);
     virtual bool IsValidControl(long control);
     // Keeps the host's control in step with a value the effect has stored.
     virtual long CommitControlValue(long control, long value);
@@ -57,8 +56,8 @@ public:
     virtual long ResizeView(int32_t width, int32_t height);
 
     // The callback installed in the processing effect; userData is the process.
-    static bool ForwardEffectCallback(void* userData, int32_t opcode, int32_t index, float value,
-                                      int32_t aux1, int32_t aux2);
+    static bool ForwardEffectCallback(void* userData, int32_t opcode, int32_t index, float value, int32_t aux1,
+                                      int32_t aux2);
     // Turns a NUL-terminated text into a length-prefixed one in place (length at most 255).
     static char* MakeLengthPrefixed(char* text);
 
@@ -77,8 +76,7 @@ public:
     long AcceptsKey(long control, short key, char* out) override;
     long CopyValueText(long control, long value, char* out, long max) override;
     long CopyControlName(long control, char* out) override;
-    long CopyShortenedName(long control, char* out, long max, long surface,
-                           short* status) override;
+    long CopyShortenedName(long control, char* out, long max, long surface, short* status) override;
     long ReadControlValue(long control, long* out) override;
     long RequestControlChange(long control, long value) override;
     long ReadControlDefault(long control, long* out) override;

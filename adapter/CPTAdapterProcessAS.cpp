@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-CPTAdapterProcessAS::CPTAdapterProcessAS(int32_t layout)
-    : CPTAdapterProcess(kHostKindAudioSuite, layout)
-{
-}
+CPTAdapterProcessAS::CPTAdapterProcessAS(int32_t layout) : CPTAdapterProcess(kHostKindAudioSuite, layout) {}
 
 CPTAdapterProcessAS::~CPTAdapterProcessAS() = default;
 
@@ -139,8 +136,17 @@ long CPTAdapterProcessAS::RenderOffline(bool)
     return length;
 }
 
-CEffectProcess* MakeASProcess() { return new CPTAdapterProcessAS(kLayoutUnset); }
+CEffectProcess* MakeASProcess()
+{
+    return new CPTAdapterProcessAS(kLayoutUnset);
+}
 
-CEffectProcess* MakeASProcessMono() { return new CPTAdapterProcessAS(kLayoutMono); }
+CEffectProcess* MakeASProcessMono()
+{
+    return new CPTAdapterProcessAS(kLayoutMono);
+}
 
-CEffectProcess* MakeASProcessStereo() { return new CPTAdapterProcessAS(kLayoutStereo); }
+CEffectProcess* MakeASProcessStereo()
+{
+    return new CPTAdapterProcessAS(kLayoutStereo);
+}

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-CPTAdapterProcessRTAS::CPTAdapterProcessRTAS(int32_t layout)
-    : CPTAdapterProcess(kHostKindRTAS, layout)
-{
-}
+CPTAdapterProcessRTAS::CPTAdapterProcessRTAS(int32_t layout) : CPTAdapterProcess(kHostKindRTAS, layout) {}
 
-CPTAdapterProcessRTAS::~CPTAdapterProcessRTAS() { silentBuffer.reset(); }
+CPTAdapterProcessRTAS::~CPTAdapterProcessRTAS()
+{
+    silentBuffer.reset();
+}
 
 long CPTAdapterProcessRTAS::PrepareInstance()
 {
@@ -37,6 +37,12 @@ void CPTAdapterProcessRTAS::RenderBlock(float** inputs, float** outputs, long fr
         effect->processFrames(inputs, outputs, count);
 }
 
-CEffectProcess* MakeRTASProcessMono() { return new CPTAdapterProcessRTAS(kLayoutMono); }
+CEffectProcess* MakeRTASProcessMono()
+{
+    return new CPTAdapterProcessRTAS(kLayoutMono);
+}
 
-CEffectProcess* MakeRTASProcessStereo() { return new CPTAdapterProcessRTAS(kLayoutStereo); }
+CEffectProcess* MakeRTASProcessStereo()
+{
+    return new CPTAdapterProcessRTAS(kLayoutStereo);
+}

@@ -29,8 +29,8 @@ CPlugInView* CPTAdapterProcess::MakeEditorView()
         }
         container = new CNoResourceView;
         container->AssignExtent(editorRect.right, editorRect.bottom);
-        CPlugInView* view = container->AddDescribedView(kAdapterViewDescription, 0, 0, editorRect.right,
-                                                        editorRect.bottom, 0);
+        CPlugInView* view =
+            container->AddDescribedView(kAdapterViewDescription, 0, 0, editorRect.right, editorRect.bottom, 0);
         // Only the newest view is remembered; an earlier one no longer clears the field.
         if (editorView)
             editorView->RememberIn(nullptr);
@@ -127,4 +127,7 @@ long CPTAdapterProcess::ResizeView(int32_t width, int32_t height)
     return 0;
 }
 
-CPlugInView* MakeAdapterViewForLibrary() { return MakeAdapterView(); }
+CPlugInView* MakeAdapterViewForLibrary()
+{
+    return MakeAdapterView();
+}

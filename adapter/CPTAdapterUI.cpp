@@ -122,8 +122,8 @@ bool CPTAdapterUI::OpenWindow(HWND parent, short x, short y)
         width = rect->right - rect->left;
         height = rect->bottom - rect->top;
     }
-    childWindow = CreateWindowExA(0, kAdapterWindowClassName, kAdapterWindowTitle, kAdapterWindowStyle, x, y,
-                                  width, height, parent, nullptr, nullptr, nullptr);
+    childWindow = CreateWindowExA(0, kAdapterWindowClassName, kAdapterWindowTitle, kAdapterWindowStyle, x, y, width,
+                                  height, parent, nullptr, nullptr, nullptr);
     if (!childWindow) {
         const DWORD error = GetLastError();
         parentWindow = nullptr;

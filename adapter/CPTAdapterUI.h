@@ -46,7 +46,7 @@ protected:
     HWND childWindow = nullptr;
     WNDCLASSEXA windowClass;
     std::uint16_t classAtom = 0;
-    KSEditor* editor = nullptr;  // owned
+    KSEditor* editor = nullptr; // owned
 };
 
 // A new UI on the process; a failing construction frees it and passes the exception on.

@@ -8,9 +8,15 @@ CPTAdapterView::~CPTAdapterView()
         *rememberedIn = nullptr;
 }
 
-void CPTAdapterView::SetAdapterUI(IPTAdapterUI* ui) { adapterUI = ui; }
+void CPTAdapterView::SetAdapterUI(IPTAdapterUI* ui)
+{
+    adapterUI = ui;
+}
 
-void CPTAdapterView::RememberIn(CPTAdapterView** field) { rememberedIn = field; }
+void CPTAdapterView::RememberIn(CPTAdapterView** field)
+{
+    rememberedIn = field;
+}
 
 void CPTAdapterView::PaintArea(const Rect& area)
 {
@@ -18,4 +24,7 @@ void CPTAdapterView::PaintArea(const Rect& area)
         adapterUI->DrawEditor(area.left, area.top, area.right, area.bottom);
 }
 
-CPTAdapterView* MakeAdapterView() { return new CPTAdapterView; }
+CPTAdapterView* MakeAdapterView()
+{
+    return new CPTAdapterView;
+}

@@ -18,8 +18,8 @@ public:
     void RememberIn(CPTAdapterView** field);
 
 private:
-    IPTAdapterUI* adapterUI = nullptr;  // not owned
-    CPTAdapterView** rememberedIn = nullptr;  // cleared when the view goes
+    IPTAdapterUI* adapterUI = nullptr;       // not owned
+    CPTAdapterView** rememberedIn = nullptr; // cleared when the view goes
 };
 
 constexpr const char* kAdapterViewDescription = "!PTAdapterView[('NoID')]";

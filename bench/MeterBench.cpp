@@ -129,12 +129,12 @@ int main()
     const Stereo noise = programme();
     const Stereo silence{std::vector<float>(kSignalFrames), std::vector<float>(kSignalFrames)};
     std::printf("stereo frames per second (best of 5), 44.1 kHz\n");
-    std::printf("%6s %14s %14s %14s %12s %14s\n", "block", "floor kernel", "programme",
-                "silence", "prog/floor", "silence/prog");
+    std::printf("%6s %14s %14s %14s %12s %14s\n", "block", "floor kernel", "programme", "silence", "prog/floor",
+                "silence/prog");
     for (int block : {32, 512, 2048}) {
         const Rates r = run(noise, silence, block);
-        std::printf("%6d %14.0f %14.0f %14.0f %12.2f %14.2f\n", block, r.floor, r.noise,
-                    r.silence, r.noise / r.floor, r.silence / r.noise);
+        std::printf("%6d %14.0f %14.0f %14.0f %12.2f %14.2f\n", block, r.floor, r.noise, r.silence, r.noise / r.floor,
+                    r.silence / r.noise);
     }
     return 0;
 }

@@ -22,17 +22,22 @@ namespace {
 const long kRate = Programme::kSampleRate;
 const std::int64_t kFrames = 600LL * kRate;
 
-void Put32(unsigned char* p, std::uint32_t v) {
-    for (int b = 0; b < 4; ++b) p[b] = static_cast<unsigned char>(v >> (8 * b));
+void Put32(unsigned char* p, std::uint32_t v)
+{
+    for (int b = 0; b < 4; ++b)
+        p[b] = static_cast<unsigned char>(v >> (8 * b));
 }
 
 // Streams the file block by block: it is too large to be held at once in a 32-bit process.
-bool WriteLongFile(const std::string& path) {
+bool WriteLongFile(const std::string& path)
+{
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(kFrames * 6);
-    unsigned char header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 24, 0, 'd', 'a', 't', 'a'};
+    unsigned char header[44] = {'R', 'I', 'F', 'F', 0, 0, 0,  0, 'W', 'A', 'V', 'E', 'f', 'm',
+                                't', ' ', 16,  0,   0, 0, 1,  0, 2,   0,   0,   0,   0,   0,
+                                0,   0,   0,   0,   6, 0, 24, 0, 'd', 'a', 't', 'a'};
     Put32(header + 4, 36 + dataBytes);
     Put32(header + 24, kRate);
     Put32(header + 28, kRate * 6);
@@ -57,14 +62,17 @@ bool WriteLongFile(const std::string& path) {
     return std::fclose(file) == 0 && ok;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
+double Seconds(std::chrono::steady_clock::time_point since)
+{
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double ReadOnly(const std::string& path) {
+double ReadOnly(const std::string& path)
+{
     const auto start = std::chrono::steady_clock::now();
     WavReader reader;
-    if (reader.Open(path) != WavStatus::Opened) return -1.0;
+    if (reader.Open(path) != WavStatus::Opened)
+        return -1.0;
     std::vector<float> left(512), right(512);
     while (reader.Read(left.data(), right.data(), 512) > 0) {
     }
@@ -74,17 +82,20 @@ double ReadOnly(const std::string& path) {
 const int kRuns = 3;
 
 // The shortest of a few runs; negative when one fails.
-double Best(const std::function<double()>& run) {
+double Best(const std::function<double()>& run)
+{
     double best = -1.0;
     for (int k = 0; k < kRuns; ++k) {
         const double seconds = run();
-        if (seconds < 0) return -1.0;
+        if (seconds < 0)
+            return -1.0;
         best = best < 0 ? seconds : std::min(best, seconds);
     }
     return best;
 }
 
-double Meter(const std::string& wav, const std::string& png) {
+double Meter(const std::string& wav, const std::string& png)
+{
     MeterOptions options;
     options.input = wav;
     options.output = png;
@@ -93,13 +104,15 @@ double Meter(const std::string& wav, const std::string& png) {
     std::FILE* quiet = std::fopen("NUL", "w");
     const int status = RunMeter(options, quiet ? quiet : stdout, stderr);
     const double seconds = Seconds(start);
-    if (quiet) std::fclose(quiet);
+    if (quiet)
+        std::fclose(quiet);
     return status == kMeterDone ? seconds : -1.0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     char temp[MAX_PATH] = {0};
     GetTempPathA(MAX_PATH, temp);
     const bool keep = argc > 1;
@@ -113,10 +126,13 @@ int main(int argc, char** argv) {
     const double audio = static_cast<double>(kFrames) / kRate;
     const double read = Best([&] { return ReadOnly(wav); });
     const double metered = Best([&] { return Meter(wav, png); });
-    if (!keep) DeleteFileA(wav.c_str());
+    if (!keep)
+        DeleteFileA(wav.c_str());
     DeleteFileA(png.c_str());
-    if (read < 0 || metered < 0) return 1;
+    if (read < 0 || metered < 0)
+        return 1;
     std::printf("reading the file only:                          %7.2f s  %8.1f x real time\n", read, audio / read);
-    std::printf("metering it (512, 20 ms idle passes, picture):  %7.2f s  %8.1f x real time\n", metered, audio / metered);
+    std::printf("metering it (512, 20 ms idle passes, picture):  %7.2f s  %8.1f x real time\n", metered,
+                audio / metered);
     return 0;
 }

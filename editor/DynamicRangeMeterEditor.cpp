@@ -111,8 +111,7 @@ bool DynamicRangeMeterEditor::open(void* systemWindow)
 
     // A background that did not load still gives the window its size.
     const bool sized = backgroundBitmap->isLoaded();
-    setSize(sized ? backgroundBitmap->getWidth() : kWidth, sized ? backgroundBitmap->getHeight() : kHeight,
-            false);
+    setSize(sized ? backgroundBitmap->getWidth() : kWidth, sized ? backgroundBitmap->getHeight() : kHeight, false);
     updateControls();
     return true;
 }
@@ -251,8 +250,7 @@ bool DynamicRangeMeterEditor::hand(CFrame* f, CControl* control)
     return true;
 }
 
-CMovieBitmap* DynamicRangeMeterEditor::addImage(CFrame* f, long bitmapID, long x, long y, long tag,
-                                                bool explicitImages)
+CMovieBitmap* DynamicRangeMeterEditor::addImage(CFrame* f, long bitmapID, long x, long y, long tag, bool explicitImages)
 {
     try {
         BitmapHold bitmap(bitmapID);
@@ -276,8 +274,8 @@ CLevelMeter* DynamicRangeMeterEditor::addLevelMeter(CFrame* f, long bitmapID, lo
         BitmapHold bitmap(bitmapID);
         if (!bitmap.loaded())
             return nullptr;
-        auto* meter = new CLevelMeter(rectAt(x, y, bitmap.get(), 1), bitmap.get(), bitmap.get()->getHeight(),
-                                      kVertical);
+        auto* meter =
+            new CLevelMeter(rectAt(x, y, bitmap.get(), 1), bitmap.get(), bitmap.get()->getHeight(), kVertical);
         drawStraightAsRead(meter, tag);
         if (!hand(f, meter))
             return nullptr;
@@ -307,8 +305,7 @@ CLineMeter* DynamicRangeMeterEditor::addLineMeter(CFrame* f, long bitmapID, long
     }
 }
 
-CDynamicRangeMeter* DynamicRangeMeterEditor::addDrMeter(CFrame* f, long highID, long midID, long lowID, long x,
-                                                        long y)
+CDynamicRangeMeter* DynamicRangeMeterEditor::addDrMeter(CFrame* f, long highID, long midID, long lowID, long x, long y)
 {
     try {
         BitmapHold high(highID);
@@ -368,8 +365,8 @@ CKickButton* DynamicRangeMeterEditor::addKickButton(CFrame* f, long bitmapID, lo
             return nullptr;
         bitmap.get()->setTransparentColor(kMagentaCColor);
         const CRect size = rectAt(x, y, bitmap.get(), 2);
-        auto* button = new CKickButton(size, this, static_cast<long>(kTagCommand), size.height(), bitmap.get(),
-                                       CPoint(0, 0));
+        auto* button =
+            new CKickButton(size, this, static_cast<long>(kTagCommand), size.height(), bitmap.get(), CPoint(0, 0));
         button->setTransparency(true);
         return hand(f, button) ? button : nullptr;
     } catch (const std::bad_alloc&) {

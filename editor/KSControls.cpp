@@ -48,8 +48,7 @@ bool wheelStep(CControl& control, CDrawContext* context, float distance)
     return true;
 }
 
-void drawImage(CBitmap* bitmap, CDrawContext* context, const CRect& size, const CPoint& source,
-               bool transparent)
+void drawImage(CBitmap* bitmap, CDrawContext* context, const CRect& size, const CPoint& source, bool transparent)
 {
     if (transparent)
         bitmap->drawTransparent(context, size, source);
@@ -118,8 +117,8 @@ void CKSHighlightableControl::drawHighlight(CDrawContext* context, const CPoint&
 
 // The knob
 
-CKSAnimKnob::CKSAnimKnob(const CRect& size, CControlListener* listener, long tag,
-                         CBitmap* background, const CPoint& offset)
+CKSAnimKnob::CKSAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+                         const CPoint& offset)
     : CAnimKnob(size, listener, tag, background, offset)
 {
 }
@@ -216,20 +215,16 @@ bool CKSAnimKnob::isTypeOf(const char* name) const
 
 // The slider
 
-CKSHorizontalAnimSlider::CKSHorizontalAnimSlider(const CRect& size, CControlListener* listener,
-                                                 long tag, CBitmap* background,
-                                                 const CPoint& offset, float travelFraction)
+CKSHorizontalAnimSlider::CKSHorizontalAnimSlider(const CRect& size, CControlListener* listener, long tag,
+                                                 CBitmap* background, const CPoint& offset, float travelFraction)
     : CHorizontalSwitch(size, listener, tag, background, offset), travelFraction(travelFraction)
 {
 }
 
-CKSHorizontalAnimSlider::CKSHorizontalAnimSlider(const CRect& size, CControlListener* listener,
-                                                 long tag, long subPixmaps,
-                                                 long heightOfOneImage, long iMaxPositions,
-                                                 CBitmap* background, const CPoint& offset,
-                                                 float travelFraction)
-    : CHorizontalSwitch(size, listener, tag, subPixmaps, heightOfOneImage, iMaxPositions,
-                        background, offset),
+CKSHorizontalAnimSlider::CKSHorizontalAnimSlider(const CRect& size, CControlListener* listener, long tag,
+                                                 long subPixmaps, long heightOfOneImage, long iMaxPositions,
+                                                 CBitmap* background, const CPoint& offset, float travelFraction)
+    : CHorizontalSwitch(size, listener, tag, subPixmaps, heightOfOneImage, iMaxPositions, background, offset),
       travelFraction(travelFraction)
 {
 }
@@ -280,8 +275,7 @@ bool CKSHorizontalAnimSlider::isTypeOf(const char* name) const
 
 // The button
 
-CKSOnOffButton::CKSOnOffButton(const CRect& size, CControlListener* listener, long tag,
-                               CBitmap* background, long style)
+CKSOnOffButton::CKSOnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background, long style)
     : COnOffButton(size, listener, tag, background, style)
 {
 }

@@ -37,10 +37,9 @@ protected:
 // Alt and a click restore the default, Control drags finely, the wheel moves in fixed steps.
 class CKSAnimKnob : public CAnimKnob, public CKSHighlightableControl {
 public:
-    CKSAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
-                const CPoint& offset);
-    CKSAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
-                long heightOfOneImage, CBitmap* background, const CPoint& offset);
+    CKSAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, const CPoint& offset);
+    CKSAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps, long heightOfOneImage,
+                CBitmap* background, const CPoint& offset);
     ~CKSAnimKnob() override = default;
 
     void draw(CDrawContext* context) override;
@@ -56,11 +55,11 @@ private:
 // The thumb travels over travelFraction of the background's width, centred in it.
 class CKSHorizontalAnimSlider : public CHorizontalSwitch, public CKSHighlightableControl {
 public:
-    CKSHorizontalAnimSlider(const CRect& size, CControlListener* listener, long tag,
-                            CBitmap* background, const CPoint& offset, float travelFraction);
-    CKSHorizontalAnimSlider(const CRect& size, CControlListener* listener, long tag,
-                            long subPixmaps, long heightOfOneImage, long iMaxPositions,
-                            CBitmap* background, const CPoint& offset, float travelFraction);
+    CKSHorizontalAnimSlider(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+                            const CPoint& offset, float travelFraction);
+    CKSHorizontalAnimSlider(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
+                            long heightOfOneImage, long iMaxPositions, CBitmap* background, const CPoint& offset,
+                            float travelFraction);
     ~CKSHorizontalAnimSlider() override = default;
 
     void draw(CDrawContext* context) override;
@@ -75,8 +74,7 @@ protected:
 // The upper half of the background shows off, the lower half on.
 class CKSOnOffButton : public COnOffButton, public CKSHighlightableControl {
 public:
-    CKSOnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
-                   long style = 0);
+    CKSOnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background, long style = 0);
     ~CKSOnOffButton() override = default;
 
     void draw(CDrawContext* context) override;

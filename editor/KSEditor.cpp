@@ -182,13 +182,9 @@ void KSEditor::updateClipControl(int index, CControl* control)
     control->setValue(invertedIf(control->getTag(), lit));
 }
 
-void KSEditor::updateCommandControl(int, CControl*)
-{
-}
+void KSEditor::updateCommandControl(int, CControl*) {}
 
-void KSEditor::commandControlChanged(int, CControl*)
-{
-}
+void KSEditor::commandControlChanged(int, CControl*) {}
 
 void KSEditor::valueChanged(CDrawContext*, CControl* control)
 {
@@ -236,8 +232,8 @@ bool KSEditor::setSize(int width, int height, bool notifyHost)
 {
     bool ok = isOpen();
     if (ok && notifyHost) {
-        const int packed = static_cast<int>((static_cast<uint32_t>(width) << 16) |
-                                            (static_cast<uint32_t>(height) & 0xFFFFu));
+        const int packed =
+            static_cast<int>((static_cast<uint32_t>(width) << 16) | (static_cast<uint32_t>(height) & 0xFFFFu));
         ok = callHost(kHostResizeEditor, packed, 0.0f, 0, 0);
     }
     rect.right = static_cast<int16_t>(rect.left + width);

@@ -85,7 +85,7 @@ public:
 protected:
     KSHostCallback hostCallback = nullptr;
     void* hostUserData = nullptr;
-    KSEffect* pluginEffect; // not owned
+    KSEffect* pluginEffect;          // not owned
     std::vector<CControl*> controls; // not owning: the frame holds the controls
     int32_t parameterCount;
     std::unique_ptr<int32_t[]> parameterHighlights;

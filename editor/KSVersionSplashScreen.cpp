@@ -12,9 +12,8 @@ constexpr CCoord kTextHeight = 16;
 
 } // namespace
 
-CKSVersionSplashScreen::CKSVersionSplashScreen(const CRect& size, CControlListener* listener,
-                                               long tag, CBitmap* background,
-                                               const CRect& toDisplay, const CPoint& offset)
+CKSVersionSplashScreen::CKSVersionSplashScreen(const CRect& size, CControlListener* listener, long tag,
+                                               CBitmap* background, const CRect& toDisplay, const CPoint& offset)
     : CSplashScreen(size, listener, tag, background, toDisplay, offset)
 {
 }
@@ -99,8 +98,7 @@ void CKSVersionSplashScreen::setTextStyle(long style)
     textStyle = style;
 }
 
-CKSVersionSplashScreenView::CKSVersionSplashScreenView(const CRect& size,
-                                                       CKSVersionSplashScreen* owner)
+CKSVersionSplashScreenView::CKSVersionSplashScreenView(const CRect& size, CKSVersionSplashScreen* owner)
     : CView(size), owner(owner)
 {
     setTransparency(owner->getTransparency());
@@ -119,8 +117,8 @@ void CKSVersionSplashScreenView::draw(CDrawContext* context)
             picture->drawTransparent(context, size, source);
     }
     const CPoint offset = owner->getTextOffset();
-    const CRect textRect(size.left + offset.h, size.top + offset.v,
-                         size.left + offset.h + kTextWidth, size.top + offset.v + kTextHeight);
+    const CRect textRect(size.left + offset.h, size.top + offset.v, size.left + offset.h + kTextWidth,
+                         size.top + offset.v + kTextHeight);
     char line[512];
     owner->getText(line, sizeof line - 1);
     context->setFont(static_cast<CFont>(owner->getFont()), 0, owner->getTextStyle());

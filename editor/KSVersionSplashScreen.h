@@ -8,8 +8,8 @@
 
 class CKSVersionSplashScreen : public CSplashScreen {
 public:
-    CKSVersionSplashScreen(const CRect& size, CControlListener* listener, long tag,
-                           CBitmap* background, const CRect& toDisplay, const CPoint& offset);
+    CKSVersionSplashScreen(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+                           const CRect& toDisplay, const CPoint& offset);
 
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
     bool isTypeOf(const char* name) const override;

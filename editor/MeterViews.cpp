@@ -61,8 +61,8 @@ float nextShown(const CControl& view, float decay)
 
 // What drawing the strips of the given size into rect from source leaves inside the view (the
 // frame clips each view to its rectangle). A strip laid on with alpha 0 leaves nothing.
-MeterDrawing drawingOf(const CControl& view, const CRect& rect, const CPoint& source, long stripWidth,
-                       long stripHeight, const uint8_t (&alphas)[3])
+MeterDrawing drawingOf(const CControl& view, const CRect& rect, const CPoint& source, long stripWidth, long stripHeight,
+                       const uint8_t (&alphas)[3])
 {
     MeterDrawing d = {};
     d.size = view.getViewSize();
@@ -202,8 +202,8 @@ void endDraw(CControl& view, CDrawContext* context, CDrawContext* target,
     view.setDirty(false);
 }
 
-bool attachMeter(CControl& view, CView* parent, bool useOffscreen,
-                 std::unique_ptr<COffscreenContext>& offscreen, CRect& drawRect)
+bool attachMeter(CControl& view, CView* parent, bool useOffscreen, std::unique_ptr<COffscreenContext>& offscreen,
+                 CRect& drawRect)
 {
     view.CControl::attached(parent);
     const CRect& size = view.getViewSize();
@@ -271,8 +271,7 @@ void forgetBitmap(CBitmap* bitmap)
 // CLevelMeter
 
 CLevelMeter::CLevelMeter(const CRect& size, CBitmap* bitmap, int32_t range, int32_t style)
-    : CControl(size, nullptr, 0, nullptr), bitmap(bitmap), range(range), style(style),
-      drawRect(normalized(size))
+    : CControl(size, nullptr, 0, nullptr), bitmap(bitmap), range(range), style(style), drawRect(normalized(size))
 {
     rememberBitmap(bitmap);
 }
@@ -358,10 +357,13 @@ bool CLevelMeter::invalidChanges(const CDrawContext* target)
 
 // CLineMeter
 
-CLineMeter::CLineMeter(const CRect& size, CBitmap* bitmap, int32_t range, int32_t thickness,
-                       int32_t style)
-    : CControl(size, nullptr, 0, nullptr), bitmap(bitmap), range(range), thickness(thickness),
-      style(style), drawRect(normalized(size))
+CLineMeter::CLineMeter(const CRect& size, CBitmap* bitmap, int32_t range, int32_t thickness, int32_t style)
+    : CControl(size, nullptr, 0, nullptr),
+      bitmap(bitmap),
+      range(range),
+      thickness(thickness),
+      style(style),
+      drawRect(normalized(size))
 {
     rememberBitmap(bitmap);
 }
@@ -451,10 +453,15 @@ bool CLineMeter::invalidChanges(const CDrawContext* target)
 
 // CDynamicRangeMeter
 
-CDynamicRangeMeter::CDynamicRangeMeter(const CRect& size, CBitmap* bitmapHigh, CBitmap* bitmapMid,
-                                       CBitmap* bitmapLow, int32_t range, int32_t style)
-    : CControl(size, nullptr, 0, nullptr), bitmapHigh(bitmapHigh), bitmapMid(bitmapMid),
-      bitmapLow(bitmapLow), range(range), style(style), drawRect(normalized(size))
+CDynamicRangeMeter::CDynamicRangeMeter(const CRect& size, CBitmap* bitmapHigh, CBitmap* bitmapMid, CBitmap* bitmapLow,
+                                       int32_t range, int32_t style)
+    : CControl(size, nullptr, 0, nullptr),
+      bitmapHigh(bitmapHigh),
+      bitmapMid(bitmapMid),
+      bitmapLow(bitmapLow),
+      range(range),
+      style(style),
+      drawRect(normalized(size))
 {
     rememberBitmap(bitmapHigh);
     rememberBitmap(bitmapMid);

@@ -11,11 +11,11 @@
 // What a view's straight draw left in a context: enough for the view to tell the frame's idle
 // pass which of its pixels its next draw there changes.
 struct MeterDrawing {
-    CRect area;             // the strips' part that landed inside the view; empty: nothing drawn
-    CPoint origin;          // where the strips' pixel (0, 0) lay
-    uint8_t alphas[3];      // how the strips were laid on; a keyed strip: 255, 0, 0
-    CRect size;             // the view's rectangle then
-    unsigned long context;  // the context's serial; 0: nothing known
+    CRect area;            // the strips' part that landed inside the view; empty: nothing drawn
+    CPoint origin;         // where the strips' pixel (0, 0) lay
+    uint8_t alphas[3];     // how the strips were laid on; a keyed strip: 255, 0, 0
+    CRect size;            // the view's rectangle then
+    unsigned long context; // the context's serial; 0: nothing known
 };
 
 class CLevelMeter : public CControl {
@@ -88,8 +88,8 @@ private:
 // in between two neighbours cross-fade.
 class CDynamicRangeMeter : public CControl {
 public:
-    CDynamicRangeMeter(const CRect& size, CBitmap* bitmapHigh, CBitmap* bitmapMid,
-                       CBitmap* bitmapLow, int32_t range, int32_t style);
+    CDynamicRangeMeter(const CRect& size, CBitmap* bitmapHigh, CBitmap* bitmapMid, CBitmap* bitmapLow, int32_t range,
+                       int32_t style);
     ~CDynamicRangeMeter() override;
 
     void draw(CDrawContext* context) override;

@@ -27,8 +27,8 @@ int32_t addSaturated(int32_t count, int32_t frames)
 
 // A hold restarts on a level equal to the held one; it starts to fall in the first block that
 // begins with its counter at or above holdLength.
-void holdLevel(float level, RelaxedAtomic<float>& held, RelaxedAtomic<int32_t>& count,
-               int32_t holdLength, int32_t frames, double decay)
+void holdLevel(float level, RelaxedAtomic<float>& held, RelaxedAtomic<int32_t>& count, int32_t holdLength,
+               int32_t frames, double decay)
 {
     const float value = held;
     const int32_t kept = count;
@@ -42,8 +42,8 @@ void holdLevel(float level, RelaxedAtomic<float>& held, RelaxedAtomic<int32_t>& 
     }
 }
 
-void follow(RelaxedAtomic<float>& dr, RelaxedAtomic<float>& peakFollow, float crest,
-            float samplePeak, double smoothing, double rise, double fall)
+void follow(RelaxedAtomic<float>& dr, RelaxedAtomic<float>& peakFollow, float crest, float samplePeak, double smoothing,
+            double rise, double fall)
 {
     dr = storeNormal(smoothing * dr + (1.0 - smoothing) * crest);
     const float followed = peakFollow;
@@ -59,8 +59,7 @@ float secondsToOneOverE(double factorPer15ms)
 
 float dbScale(float v)
 {
-    const float y = static_cast<float>(
-        (20.0 * std::log10(static_cast<double>(v)) + kMeterRangeDb) / kMeterRangeDb);
+    const float y = static_cast<float>((20.0 * std::log10(static_cast<double>(v)) + kMeterRangeDb) / kMeterRangeDb);
     if (y < 0.0f)
         return 0.0f;
     if (y > 1.0f)
@@ -102,7 +101,13 @@ void writeDynamicRange(float v, char* buffer, int32_t max)
         formatDecibels(v, buffer, max, false, 1);
 }
 
-enum class ChannelText { level, maximum, dynamicRange, correlation, empty };
+enum class ChannelText {
+    level,
+    maximum,
+    dynamicRange,
+    correlation,
+    empty
+};
 
 ChannelText textOf(int32_t channel)
 {
@@ -120,8 +125,7 @@ ChannelText textOf(int32_t channel)
     case kMeterSilenceR:
         return ChannelText::empty;
     default:
-        return channel >= 0 && channel < kMeterChannelCount ? ChannelText::level
-                                                            : ChannelText::empty;
+        return channel >= 0 && channel < kMeterChannelCount ? ChannelText::level : ChannelText::empty;
     }
 }
 
@@ -196,8 +200,7 @@ void DynamicRangeMeter::copyParameterName(int32_t index, char* buffer, int32_t m
     writeText(buffer, name, max);
 }
 
-bool DynamicRangeMeter::formatParameterValue(int32_t index, char* buffer, int32_t max,
-                                             float value)
+bool DynamicRangeMeter::formatParameterValue(int32_t index, char* buffer, int32_t max, float value)
 {
     if (index != kParamMono && index != kParamLink)
         return KSEffect::formatParameterValue(index, buffer, max, value);
@@ -208,27 +211,46 @@ bool DynamicRangeMeter::formatParameterValue(int32_t index, char* buffer, int32_
 float DynamicRangeMeter::getMeterValue(int32_t channel)
 {
     switch (channel) {
-    case kMeterPeakL: return peakDisplayL;
-    case kMeterPeakR: return peakDisplayR;
-    case kMeterRmsL: return rmsDisplayL;
-    case kMeterRmsR: return rmsDisplayR;
-    case kMeterRmsHoldL: return rmsHoldL;
-    case kMeterRmsHoldR: return rmsHoldR;
-    case kMeterMaxL: return readings.maxL;
-    case kMeterMaxR: return readings.maxR;
-    case kMeterPeakHoldL: return peakHoldL;
-    case kMeterPeakHoldR: return peakHoldR;
-    case kMeterDrL: return drL;
-    case kMeterPeakFollowL: return peakFollowL;
-    case kMeterDrR: return drR;
-    case kMeterPeakFollowR: return peakFollowR;
-    case kMeterDrStereo: return drStereo;
-    case kMeterPeakFollowMax: return peakFollowMax;
-    case kMeterSilenceL: return static_cast<float>(1.0 - readings.signalPresentL);
-    case kMeterSilenceR: return static_cast<float>(1.0 - readings.signalPresentR);
+    case kMeterPeakL:
+        return peakDisplayL;
+    case kMeterPeakR:
+        return peakDisplayR;
+    case kMeterRmsL:
+        return rmsDisplayL;
+    case kMeterRmsR:
+        return rmsDisplayR;
+    case kMeterRmsHoldL:
+        return rmsHoldL;
+    case kMeterRmsHoldR:
+        return rmsHoldR;
+    case kMeterMaxL:
+        return readings.maxL;
+    case kMeterMaxR:
+        return readings.maxR;
+    case kMeterPeakHoldL:
+        return peakHoldL;
+    case kMeterPeakHoldR:
+        return peakHoldR;
+    case kMeterDrL:
+        return drL;
+    case kMeterPeakFollowL:
+        return peakFollowL;
+    case kMeterDrR:
+        return drR;
+    case kMeterPeakFollowR:
+        return peakFollowR;
+    case kMeterDrStereo:
+        return drStereo;
+    case kMeterPeakFollowMax:
+        return peakFollowMax;
+    case kMeterSilenceL:
+        return static_cast<float>(1.0 - readings.signalPresentL);
+    case kMeterSilenceR:
+        return static_cast<float>(1.0 - readings.signalPresentR);
     case kMeterCorrelation:
         return static_cast<float>((static_cast<double>(readings.correlation) + 1.0) * 0.5);
-    default: return 0.0f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -353,10 +375,7 @@ void DynamicRangeMeter::updateDisplay(int32_t frames)
     holdLevel(rmsL, rmsHoldL, rmsHoldCountL, holdLength, frames, decay);
     holdLevel(rmsR, rmsHoldR, rmsHoldCountR, holdLength, frames, decay);
 
-    follow(drL, peakFollowL, readings.crestL, readings.samplePeakL, drSmoothing, followRise,
-           followFall);
-    follow(drR, peakFollowR, readings.crestR, readings.samplePeakR, drSmoothing, followRise,
-           followFall);
-    follow(drStereo, peakFollowMax, readings.crestStereo, readings.samplePeakMax, drSmoothing,
-           followRise, followFall);
+    follow(drL, peakFollowL, readings.crestL, readings.samplePeakL, drSmoothing, followRise, followFall);
+    follow(drR, peakFollowR, readings.crestR, readings.samplePeakR, drSmoothing, followRise, followFall);
+    follow(drStereo, peakFollowMax, readings.crestStereo, readings.samplePeakMax, drSmoothing, followRise, followFall);
 }

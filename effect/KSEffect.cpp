@@ -41,8 +41,8 @@ void copyEmptyText(char* buffer, int32_t max)
 
 } // namespace
 
-KSEffect::KSEffect(int32_t hostKind, int32_t channelLayout, int32_t programCount,
-                   int32_t parameterCount, int32_t hostMeterCount, int32_t clipIndicatorCount)
+KSEffect::KSEffect(int32_t hostKind, int32_t channelLayout, int32_t programCount, int32_t parameterCount,
+                   int32_t hostMeterCount, int32_t clipIndicatorCount)
     : hostKind(hostKind),
       channelLayout(channelLayout),
       programCount(programCount),
@@ -50,15 +50,12 @@ KSEffect::KSEffect(int32_t hostKind, int32_t channelLayout, int32_t programCount
       hostMeterCount(hostMeterCount),
       clipIndicatorCount(clipIndicatorCount)
 {
-    const int32_t channels = channelLayout == kLayoutStereo ? 2
-                             : channelLayout == kLayoutMono ? 1
-                                                            : 0;
+    const int32_t channels = channelLayout == kLayoutStereo ? 2 : channelLayout == kLayoutMono ? 1 : 0;
     inputCount = channels;
     outputCount = channels;
     // The first powerOn fills it with the defaults and readers answer 0.0 until then; it starts
     // zeroed only so that a copy made before that (a reference store) copies no stray bytes.
-    valueTable.reset(new float[static_cast<size_t>(programCount + 1) *
-                               static_cast<size_t>(parameterCount)]());
+    valueTable.reset(new float[static_cast<size_t>(programCount + 1) * static_cast<size_t>(parameterCount)]());
 }
 
 KSEffect::~KSEffect()
@@ -85,8 +82,7 @@ void KSEffect::powerOn()
     if (!valuesReady) {
         if ((getOptionFlags() & kOptionUndoHistory) != 0 && !undoRing) {
             undoBlockSize = getStateSize();
-            undoRing.reset(new uint8_t[static_cast<size_t>(kUndoDepth + 1) *
-                                       static_cast<size_t>(undoBlockSize)]());
+            undoRing.reset(new uint8_t[static_cast<size_t>(kUndoDepth + 1) * static_cast<size_t>(undoBlockSize)]());
         }
         for (int32_t p = 0; p < programCount; ++p) {
             float* row = programRow(p);
@@ -169,13 +165,34 @@ KSEditor* KSEffect::makeEditor()
 
 // Description
 
-int32_t KSEffect::getHostKind() { return hostKind; }
-int32_t KSEffect::getChannelLayout() { return channelLayout; }
-int32_t KSEffect::getOptionFlags() { return 0; }
-int32_t KSEffect::getTypeFlags() { return 0; }
-float KSEffect::getSamplingRate() { return samplingRate; }
-int32_t KSEffect::getMaxBlockSize() { return maxBlockSize; }
-bool KSEffect::getBypassState() { return bypassState; }
+int32_t KSEffect::getHostKind()
+{
+    return hostKind;
+}
+int32_t KSEffect::getChannelLayout()
+{
+    return channelLayout;
+}
+int32_t KSEffect::getOptionFlags()
+{
+    return 0;
+}
+int32_t KSEffect::getTypeFlags()
+{
+    return 0;
+}
+float KSEffect::getSamplingRate()
+{
+    return samplingRate;
+}
+int32_t KSEffect::getMaxBlockSize()
+{
+    return maxBlockSize;
+}
+bool KSEffect::getBypassState()
+{
+    return bypassState;
+}
 
 void KSEffect::setBypassState(bool bypassed)
 {
@@ -183,11 +200,26 @@ void KSEffect::setBypassState(bool bypassed)
     onEffectEvent(kEventBypassChanged, 0);
 }
 
-int32_t KSEffect::getProcessingDelay() { return 0; }
-int32_t KSEffect::countPrograms() { return programCount; }
-int32_t KSEffect::countParameters() { return parameterCount; }
-int32_t KSEffect::countHostMeters() { return hostMeterCount; }
-int32_t KSEffect::countClipIndicators() { return clipIndicatorCount; }
+int32_t KSEffect::getProcessingDelay()
+{
+    return 0;
+}
+int32_t KSEffect::countPrograms()
+{
+    return programCount;
+}
+int32_t KSEffect::countParameters()
+{
+    return parameterCount;
+}
+int32_t KSEffect::countHostMeters()
+{
+    return hostMeterCount;
+}
+int32_t KSEffect::countClipIndicators()
+{
+    return clipIndicatorCount;
+}
 
 bool KSEffect::handleEditorCommand(int32_t, int32_t, int32_t, int32_t)
 {
@@ -198,8 +230,7 @@ bool KSEffect::handleEditorCommand(int32_t, int32_t, int32_t, int32_t)
 
 bool KSEffect::acceptsChannelConfig(int32_t inputs, int32_t outputs)
 {
-    return inputs >= 1 && inputs <= kMaxChannels && outputs >= 1 && outputs <= kMaxChannels &&
-           inputs == outputs;
+    return inputs >= 1 && inputs <= kMaxChannels && outputs >= 1 && outputs <= kMaxChannels && inputs == outputs;
 }
 
 bool KSEffect::applyChannelConfig(int32_t inputs, int32_t outputs)
@@ -212,8 +243,14 @@ bool KSEffect::applyChannelConfig(int32_t inputs, int32_t outputs)
     return true;
 }
 
-int32_t KSEffect::countInputs() { return inputCount; }
-int32_t KSEffect::countOutputs() { return outputCount; }
+int32_t KSEffect::countInputs()
+{
+    return inputCount;
+}
+int32_t KSEffect::countOutputs()
+{
+    return outputCount;
+}
 
 // Programs
 
@@ -267,8 +304,7 @@ void KSEffect::onEffectEvent(int32_t, int32_t) {}
 void KSEffect::beginParameterEdit(int32_t index)
 {
     const uint32_t now = getMillisecondTick();
-    if (now - lastEditTick > kUndoMergeInterval || index != lastEditParameter ||
-        countParameterSteps(index) > 1)
+    if (now - lastEditTick > kUndoMergeInterval || index != lastEditParameter || countParameterSteps(index) > 1)
         pushUndoState();
     lastEditParameter = index;
     lastEditTick = now;
@@ -303,15 +339,24 @@ int32_t KSEffect::findParameterByHostId(int32_t hostId)
     return -1;
 }
 
-float KSEffect::getParameterDefault(int32_t) { return 0.0f; }
+float KSEffect::getParameterDefault(int32_t)
+{
+    return 0.0f;
+}
 
 float KSEffect::getProgramParameterDefault(int32_t index, int32_t)
 {
     return getParameterDefault(index);
 }
 
-int32_t KSEffect::getParameterFlags(int32_t) { return 0; }
-int32_t KSEffect::countParameterSteps(int32_t) { return 1; }
+int32_t KSEffect::getParameterFlags(int32_t)
+{
+    return 0;
+}
+int32_t KSEffect::countParameterSteps(int32_t)
+{
+    return 1;
+}
 
 int32_t KSEffect::getParameterStep(int32_t index)
 {
@@ -412,8 +457,7 @@ void KSEffect::copyParameterTextWithUnit(int32_t index, char* buffer, int32_t ma
     copyUnitIfItFits(false, index, buffer, max);
 }
 
-bool KSEffect::formatParameterValueWithUnit(int32_t index, char* buffer, int32_t max,
-                                            float value)
+bool KSEffect::formatParameterValueWithUnit(int32_t index, char* buffer, int32_t max, float value)
 {
     if (!formatParameterValue(index, buffer, max, value))
         return false;
@@ -433,8 +477,14 @@ float KSEffect::getMeterNormalized(int32_t meter)
     return getMeterValue(meter);
 }
 
-float KSEffect::getMeterValue(int32_t) { return 0.0f; }
-int32_t KSEffect::getMeterKind(int32_t) { return kMeterKindOrdinary; }
+float KSEffect::getMeterValue(int32_t)
+{
+    return 0.0f;
+}
+int32_t KSEffect::getMeterKind(int32_t)
+{
+    return kMeterKindOrdinary;
+}
 
 void KSEffect::copyMeterName(int32_t, char* buffer, int32_t max)
 {
@@ -476,7 +526,10 @@ void KSEffect::resetMeters()
     onEffectEvent(kEventMetersReset, 0);
 }
 
-int32_t KSEffect::getClipIndicatorState(int32_t) { return 0; }
+int32_t KSEffect::getClipIndicatorState(int32_t)
+{
+    return 0;
+}
 
 void KSEffect::copyClipIndicatorName(int32_t, char* buffer, int32_t max)
 {
@@ -496,8 +549,7 @@ bool KSEffect::canProcessFrames(int32_t frames)
         return false;
     const int32_t inputs = countInputs();
     const int32_t outputs = countOutputs();
-    return inputs >= 1 && inputs <= kMaxChannels && outputs >= 1 && outputs <= kMaxChannels &&
-           readyToProcess;
+    return inputs >= 1 && inputs <= kMaxChannels && outputs >= 1 && outputs <= kMaxChannels && readyToProcess;
 }
 
 void KSEffect::processFrames(float**, float**, int32_t) {}

@@ -7,15 +7,14 @@ class KSEditor;
 
 // The effect-to-host callback: true when the receiver handled the opcode. aux1 and aux2 are
 // reserved: senders pass 0, receivers ignore them.
-typedef bool (*KSHostCallback)(void* userData, int32_t opcode, int32_t index, float value,
-                               int32_t aux1, int32_t aux2);
+typedef bool (*KSHostCallback)(void* userData, int32_t opcode, int32_t index, float value, int32_t aux1, int32_t aux2);
 
 enum KSHostOpcode : int32_t {
     kHostParameterFromEditor = 0, // index: parameter, value: the new normalised value
     kHostEditStart = 1,           // value: 1.0, or -1.0 when the edit comes from a text display
     kHostEditEnd = 2,
-    kHostParameterUpdated = 3,    // value: the value now stored
-    kHostResizeEditor = 5,        // index: width << 16 | (height & 0xFFFF)
+    kHostParameterUpdated = 3, // value: the value now stored
+    kHostResizeEditor = 5,     // index: width << 16 | (height & 0xFFFF)
     kHostIdleRequest = 6
 };
 
@@ -45,7 +44,7 @@ enum KSEffectOption : int32_t {
 typedef int32_t KSTypeFlags;
 
 enum KSParameterFlag : int32_t {
-    kParameterShared = 0x1,        // one value for all programs, kept in row 0
+    kParameterShared = 0x1, // one value for all programs, kept in row 0
     kParameterNotAutomatable = 0x2
 };
 
@@ -78,8 +77,8 @@ constexpr int32_t kUndoDepth = 32;
 // is part of the contract.
 class KSEffect {
 public:
-    KSEffect(int32_t hostKind, int32_t channelLayout, int32_t programCount,
-             int32_t parameterCount, int32_t hostMeterCount, int32_t clipIndicatorCount);
+    KSEffect(int32_t hostKind, int32_t channelLayout, int32_t programCount, int32_t parameterCount,
+             int32_t hostMeterCount, int32_t clipIndicatorCount);
     KSEffect(const KSEffect&) = delete;
     KSEffect& operator=(const KSEffect&) = delete;
 
@@ -144,8 +143,7 @@ public:
     virtual bool formatParameterValue(int32_t index, char* buffer, int32_t max, float value);
     virtual void copyParameterUnit(int32_t index, char* buffer, int32_t max);
     virtual void copyParameterTextWithUnit(int32_t index, char* buffer, int32_t max);
-    virtual bool formatParameterValueWithUnit(int32_t index, char* buffer, int32_t max,
-                                              float value);
+    virtual bool formatParameterValueWithUnit(int32_t index, char* buffer, int32_t max, float value);
     virtual int32_t getPageLayout(int32_t pageType, int32_t slotCount, int32_t* entries);
     virtual float getMeterNormalized(int32_t meter);
     virtual float getMeterValue(int32_t meter);

@@ -60,8 +60,7 @@ bool KSEffect::readState(const uint8_t* data, int32_t size, bool notify)
 
     // Each program gets an equal share of the payload; a share's values beyond the parameter
     // count are skipped, so a block from an effect with more parameters still lines up.
-    const uint32_t perProgram =
-        (static_cast<uint32_t>(size - 4) / static_cast<uint32_t>(programCount)) / 4;
+    const uint32_t perProgram = (static_cast<uint32_t>(size - 4) / static_cast<uint32_t>(programCount)) / 4;
     const uint8_t* position = data + 4;
     for (int32_t p = 0; p < programCount; ++p) {
         float* row = programRow(p);

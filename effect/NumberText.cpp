@@ -95,8 +95,7 @@ void formatNumber(float value, char* buffer, int32_t maxLength, bool showPlus, i
     appendFittingText(buffer, decimalText, static_cast<uint32_t>(maxLength));
 }
 
-void formatDecibels(float linear, char* buffer, int32_t maxLength, bool showPlus,
-                    int32_t decimals)
+void formatDecibels(float linear, char* buffer, int32_t maxLength, bool showPlus, int32_t decimals)
 {
     if (!(linear > kDecibelFloor)) {
         writeText(buffer, "-oo", maxLength);

@@ -10,8 +10,7 @@
 void formatNumber(float value, char* buffer, int32_t maxLength, bool showPlus, int32_t decimals);
 
 // A linear amplitude as decibels (20 log10); "-oo" at and below an amplitude of 1e-6.
-void formatDecibels(float linear, char* buffer, int32_t maxLength, bool showPlus,
-                    int32_t decimals);
+void formatDecibels(float linear, char* buffer, int32_t maxLength, bool showPlus, int32_t decimals);
 
 // An integer, through formatNumber with no decimals.
 void formatInteger(int32_t value, char* buffer, int32_t maxLength, bool showPlus);

@@ -38,8 +38,7 @@ private:
 
 static_assert(std::atomic<float>::is_always_lock_free && std::atomic<int32_t>::is_always_lock_free,
               "32-bit values are shared without a lock");
-static_assert(sizeof(RelaxedAtomic<float>) == sizeof(float) &&
-                  alignof(RelaxedAtomic<float>) == alignof(float) &&
+static_assert(sizeof(RelaxedAtomic<float>) == sizeof(float) && alignof(RelaxedAtomic<float>) == alignof(float) &&
                   sizeof(RelaxedAtomic<int32_t>) == sizeof(int32_t) &&
                   alignof(RelaxedAtomic<int32_t>) == alignof(int32_t),
               "a shared value takes the place of the plain one");

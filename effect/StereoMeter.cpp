@@ -92,8 +92,7 @@ void riseOrFall(float& crest, double c, const StereoMeter& m)
         crest = storeNormal(m.crestFallCoef * static_cast<double>(crest) + m.crestFallGain * c);
 }
 
-void updateCrest(float& crest, float meanSquare, float samplePeak, float blockPeak,
-                 const StereoMeter& m)
+void updateCrest(float& crest, float meanSquare, float samplePeak, float blockPeak, const StereoMeter& m)
 {
     const double peak = samplePeak;
     if (meanSquare > kCrestFloor && meanSquare < peak * peak) {
@@ -269,15 +268,13 @@ BlockScan scanMagnitudes(const float* samples, int frames)
 // release leaves it at 0), and no magnitude in them repeats: then the block only counts, and a
 // vector scan gives its maximum faster than the sample-by-sample rules. c holds a block's
 // starting state: an empty run.
-void measureBlockPeaks(const float* samples, int frames, ChannelPeak& c, int32_t hold,
-                       double release)
+void measureBlockPeaks(const float* samples, int frames, ChannelPeak& c, int32_t hold, double release)
 {
     const BlockScan scan = scanMagnitudes(samples, frames);
     const int64_t lastBefore = static_cast<int64_t>(c.count) + frames - 1;
     // A finite factor leaves a peak of 0 at 0 (an absurd rate could make it infinite).
     const bool zeroStays = c.peak == 0.0f && std::isfinite(release);
-    const bool onlyCounts =
-        frames > 0 && scan.maximum <= c.peak && (lastBefore <= hold || zeroStays);
+    const bool onlyCounts = frames > 0 && scan.maximum <= c.peak && (lastBefore <= hold || zeroStays);
     if (!onlyCounts || scan.equalNeighbours) {
         measurePeaks(samples, frames, c, hold, release);
         return;
@@ -313,8 +310,7 @@ RecurrenceInputs recurrenceInputs(float left, float right)
 // stored as storeNormal does.
 __m128 nextMeanSquares(__m128 meanSquares, __m128 squares, __m128d gain, __m128d coef)
 {
-    __m128d next = _mm_add_pd(_mm_mul_pd(gain, _mm_cvtps_pd(squares)),
-                              _mm_mul_pd(coef, _mm_cvtps_pd(meanSquares)));
+    __m128d next = _mm_add_pd(_mm_mul_pd(gain, _mm_cvtps_pd(squares)), _mm_mul_pd(coef, _mm_cvtps_pd(meanSquares)));
     const __m128d tiny = _mm_cmplt_pd(next, _mm_set1_pd(FLT_MIN));
     if (_mm_movemask_pd(tiny) != 0)
         next = _mm_andnot_pd(tiny, next);
@@ -325,8 +321,7 @@ __m128 nextMeanSquares(__m128 meanSquares, __m128 squares, __m128d gain, __m128d
 // the flag reads set at that sample: a change from the control path takes effect within a block.
 // The two mean squares go side by side in one vector: that halves their work and leaves the
 // 32-bit build registers for every state.
-void measureRecurrences(float* left, float* right, int frames, Recurrences& r,
-                        const StereoMeter& m)
+void measureRecurrences(float* left, float* right, int frames, Recurrences& r, const StereoMeter& m)
 {
     __m128 meanSquares = _mm_unpacklo_ps(_mm_set_ss(r.squareL), _mm_set_ss(r.squareR));
     double corr = r.correlation;
@@ -498,8 +493,7 @@ int stereoMeterSetParameter(StereoMeter* meter, int index, float value)
     return 0;
 }
 
-int stereoMeterProcess(StereoMeter* meter, int sampleRate, float** channels, int frames,
-                       StereoMeterReadings** out)
+int stereoMeterProcess(StereoMeter* meter, int sampleRate, float** channels, int frames, StereoMeterReadings** out)
 {
     if (!meter || !channels)
         return 0;

@@ -8,22 +8,22 @@
 // Results of the last measured block. Levels are linear amplitudes (1.0 = full scale). The
 // render path fills them while the editor's idle path may read them.
 struct StereoMeterReadings {
-    RelaxedAtomic<float> blockPeakL;     // largest absolute sample of the block, 0 below 1e-4
+    RelaxedAtomic<float> blockPeakL; // largest absolute sample of the block, 0 below 1e-4
     RelaxedAtomic<float> blockPeakR;
     // sqrt(smoothed mean square) * 1.4142: a full-scale sine reads 1.0
     RelaxedAtomic<float> rmsL;
     RelaxedAtomic<float> rmsR;
-    RelaxedAtomic<float> maxL;           // largest absolute sample since the last reset
+    RelaxedAtomic<float> maxL; // largest absolute sample since the last reset
     RelaxedAtomic<float> maxR;
-    RelaxedAtomic<float> crestL;         // crest factors * 0.7071: a sine reads 1.0
-    RelaxedAtomic<float> samplePeakL;    // held sample peaks
+    RelaxedAtomic<float> crestL;      // crest factors * 0.7071: a sine reads 1.0
+    RelaxedAtomic<float> samplePeakL; // held sample peaks
     RelaxedAtomic<float> crestR;
     RelaxedAtomic<float> samplePeakR;
     RelaxedAtomic<float> crestStereo;
     RelaxedAtomic<float> samplePeakMax;  // the larger held peak
     RelaxedAtomic<float> signalPresentL; // 1.0 when the block peak is not 0, else 0.0
     RelaxedAtomic<float> signalPresentR;
-    RelaxedAtomic<float> correlation;    // -1..1
+    RelaxedAtomic<float> correlation; // -1..1
 };
 
 // Why the coefficients are computed again before the next block; any value but none does it,
@@ -82,18 +82,15 @@ private:
 };
 
 // The record's fields in their order, 32 bits each.
-static_assert(offsetof(StereoMeter, holdCountL) == 25 * 4 &&
-                  offsetof(StereoMeter, monoFlag) == 29 * 4 &&
+static_assert(offsetof(StereoMeter, holdCountL) == 25 * 4 && offsetof(StereoMeter, monoFlag) == 29 * 4 &&
                   offsetof(StereoMeter, sampleRate) == 32 * 4 && sizeof(StereoMeter) == 34 * 4,
               "the meter record's layout");
-static_assert(offsetof(StereoMeterReadings, correlation) == 14 * 4 &&
-                  sizeof(StereoMeterReadings) == 15 * 4,
+static_assert(offsetof(StereoMeterReadings, correlation) == 14 * 4 && sizeof(StereoMeterReadings) == 15 * 4,
               "the readings' layout");
 
 StereoMeter* stereoMeterCreate();
 StereoMeter* stereoMeterReset(StereoMeter* meter);
 int stereoMeterSetParameter(StereoMeter* meter, int index, float value);
 // channels: left and right buffer; out designates the readings to fill (either may be null).
-int stereoMeterProcess(StereoMeter* meter, int sampleRate, float** channels, int frames,
-                       StereoMeterReadings** out);
+int stereoMeterProcess(StereoMeter* meter, int sampleRate, float** channels, int frames, StereoMeterReadings** out);
 void stereoMeterDestroy(StereoMeter* meter);

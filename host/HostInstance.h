@@ -11,7 +11,7 @@
 class HostInstance {
 public:
     explicit HostInstance(const HostModule& module);
-    ~HostInstance();  // detaches the port, disposes of the view and removes the instance
+    ~HostInstance(); // detaches the port, disposes of the view and removes the instance
     HostInstance(const HostInstance&) = delete;
     HostInstance& operator=(const HostInstance&) = delete;
 
@@ -39,7 +39,7 @@ public:
     std::string ValueText(int control, std::int32_t value) const;
 
     int CountChunks() const;
-    OSType ChunkID(int index) const;  // index from 1; 0 when there is none
+    OSType ChunkID(int index) const; // index from 1; 0 when there is none
     std::string ChunkName(OSType id) const;
     // A whole chunk record: the 56-byte header and the payload.
     long SaveChunk(OSType id, std::vector<unsigned char>* chunk) const;
@@ -57,13 +57,13 @@ public:
 
 private:
     const HostModule& module;
-    const KsHostProtocol* host = nullptr;  // the module's protocol while an instance is inserted
+    const KsHostProtocol* host = nullptr; // the module's protocol while an instance is inserted
     KsInstance instance = nullptr;
     KsView view = nullptr;
     bool portAttached = false;
     HostWindow* viewWindow = nullptr;
-    long tokensSeen = 0;  // the engine's sent tokens already looked at
-    long nameID = 0;      // the instance's name ID in the message service; 0 without one
+    long tokensSeen = 0; // the engine's sent tokens already looked at
+    long nameID = 0;     // the instance's name ID in the message service; 0 without one
 
     void FollowResizeRequests();
 };

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
-enum class ModuleStatus { Loaded, MissingFile, NotLoadable, NotAModule, OpenFailed };
+enum class ModuleStatus {
+    Loaded,
+    MissingFile,
+    NotLoadable,
+    NotAModule,
+    OpenFailed
+};
 
 class HostModule {
 public:

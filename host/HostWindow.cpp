@@ -5,7 +5,8 @@ namespace {
 const char kWindowClass[] = "KsHostWindow";
 const DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-bool RegisterHostClass() {
+bool RegisterHostClass()
+{
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcA;
@@ -16,46 +17,66 @@ bool RegisterHostClass() {
     return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-}  // namespace
+} // namespace
 
-HostWindow::~HostWindow() { Destroy(); }
-
-bool HostWindow::Create(const char* title, int width, int height, bool visible, short v, short h) {
+HostWindow::~HostWindow()
+{
     Destroy();
-    if (!RegisterHostClass()) return false;
+}
+
+bool HostWindow::Create(const char* title, int width, int height, bool visible, short v, short h)
+{
+    Destroy();
+    if (!RegisterHostClass())
+        return false;
     RECT frame = {0, 0, width, height};
     AdjustWindowRect(&frame, kStyle, FALSE);
     window = CreateWindowExA(0, kWindowClass, title, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                              frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!window) return false;
+    if (!window)
+        return false;
     port = NewHostPort(window, v, h);
-    if (visible) ShowWindow(window, SW_SHOWNORMAL);
+    if (visible)
+        ShowWindow(window, SW_SHOWNORMAL);
     return true;
 }
 
-void HostWindow::Destroy() {
-    if (port) DisposeHostPort(port);
+void HostWindow::Destroy()
+{
+    if (port)
+        DisposeHostPort(port);
     port = nullptr;
-    if (window) DestroyWindow(window);
+    if (window)
+        DestroyWindow(window);
     window = nullptr;
 }
 
-bool HostWindow::Resize(int width, int height) {
-    if (!window) return false;
+bool HostWindow::Resize(int width, int height)
+{
+    if (!window)
+        return false;
     RECT frame = {0, 0, width, height};
     AdjustWindowRect(&frame, kStyle, FALSE);
     return SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
 }
 
-HWND HostWindow::Handle() const { return window; }
+HWND HostWindow::Handle() const
+{
+    return window;
+}
 
-HostPort HostWindow::Port() const { return port; }
+HostPort HostWindow::Port() const
+{
+    return port;
+}
 
-bool HostWindow::PumpMessages() {
+bool HostWindow::PumpMessages()
+{
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) return false;
+        if (message.message == WM_QUIT)
+            return false;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -8,7 +8,8 @@
 
 // Calls visit with the DLL's name, the function's name and the slot of every import the module
 // takes by name, in the order of its import table.
-void ForEachImport(HMODULE module, const std::function<void(const char* dll, const char* function, DWORD* slot)>& visit);
+void ForEachImport(HMODULE module,
+                   const std::function<void(const char* dll, const char* function, DWORD* slot)>& visit);
 // The slot through which module calls dll!function, or null. The DLL's name is compared without
 // regard to case.
 DWORD* ImportSlot(HMODULE module, const char* dll, const char* function);

@@ -15,22 +15,26 @@
 
 namespace {
 
-bool ParseNumber(const std::string& text, double* value) {
-    if (text.empty()) return false;
+bool ParseNumber(const std::string& text, double* value)
+{
+    if (text.empty())
+        return false;
     char* end = nullptr;
     errno = 0;
     *value = std::strtod(text.c_str(), &end);
     return errno == 0 && end && *end == 0 && std::isfinite(*value);
 }
 
-std::string ProgramFolder() {
+std::string ProgramFolder()
+{
     char path[MAX_PATH] = {0};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder(path);
     return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
-std::string Seconds(double seconds) {
+std::string Seconds(double seconds)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", seconds);
     return text;
@@ -48,7 +52,8 @@ struct TakenPicture {
 WNDPROC gWindowProcedure = nullptr;
 bool gCloseAsked = false;
 
-LRESULT CALLBACK MeterWindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+LRESULT CALLBACK MeterWindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
+{
     if (message == WM_CLOSE) {
         gCloseAsked = true;
         return 0;
@@ -69,7 +74,8 @@ public:
     int Run();
 
 private:
-    int Fail(int status, const std::string& message) {
+    int Fail(int status, const std::string& message)
+    {
         std::fprintf(err, "ksmeter: %s\n", message.c_str());
         return status;
     }
@@ -92,17 +98,18 @@ private:
     // After the module: they give the module its imports back before it is unloaded.
     ModuleClock clock;
     ModuleDrawing drawing;
-    bool drawingGated = false;  // the editor draws only for the pictures
+    bool drawingGated = false; // the editor draws only for the pictures
     HostWindow window;
-    HostInstance instance{module};  // last: it goes before the window it shows its editor in
+    HostInstance instance{module}; // last: it goes before the window it shows its editor in
     std::vector<TakenPicture> pictures;
     DWORD startTick = 0;
-    DWORD lastIdleTick = 0;         // the tick count the editor read in its last idle pass
-    std::int64_t runOnMs = 0;       // how far the editor's clock has run on past the audio's
-    int progressShown = 0;  // tenths reported
+    DWORD lastIdleTick = 0;   // the tick count the editor read in its last idle pass
+    std::int64_t runOnMs = 0; // how far the editor's clock has run on past the audio's
+    int progressShown = 0;    // tenths reported
 };
 
-int MeterRun::OpenSource() {
+int MeterRun::OpenSource()
+{
     if (options.input.empty()) {
         source.reset(new Programme);
         return kMeterDone;
@@ -123,9 +130,11 @@ int MeterRun::OpenSource() {
     return Fail(kMeterBadInput, reader->Error());
 }
 
-int MeterRun::StartModule() {
+int MeterRun::StartModule()
+{
     const std::string path = options.module.empty() ? ProgramFolder() + "DynamicRangeMeter.dpm" : options.module;
-    if (module.Load(path) != ModuleStatus::Loaded) return Fail(kMeterModuleFailed, module.Error());
+    if (module.Load(path) != ModuleStatus::Loaded)
+        return Fail(kMeterModuleFailed, module.Error());
     HMODULE handle = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(module.Protocol().getIdentity), &handle);
@@ -138,11 +147,14 @@ int MeterRun::StartModule() {
     // opens, which is when it prepares its bitmaps.
     drawingGated = !options.live && !options.drawEveryPass && drawing.Install(handle);
     const int type = module.FindType(MakeOSType("RTST"));
-    if (type < 0) return Fail(kMeterModuleFailed, "'" + path + "' offers no stereo real-time type");
+    if (type < 0)
+        return Fail(kMeterModuleFailed, "'" + path + "' offers no stereo real-time type");
     long result = instance.Insert(type);
-    if (result == 0) result = instance.Prepare(source->SampleRate(), options.maxBlock);
-    if (result != 0) return Fail(kMeterModuleFailed, "the stereo real-time type could not be inserted and prepared (host error " +
-                                                         std::to_string(result) + ")");
+    if (result == 0)
+        result = instance.Prepare(source->SampleRate(), options.maxBlock);
+    if (result != 0)
+        return Fail(kMeterModuleFailed, "the stereo real-time type could not be inserted and prepared (host error " +
+                                            std::to_string(result) + ")");
     Rect bounds = {0, 0, 0, 0};
     result = instance.ViewBounds(&bounds);
     const int width = bounds.right - bounds.left;
@@ -150,11 +162,11 @@ int MeterRun::StartModule() {
     if (result != 0 || width <= 0 || height <= 0)
         return Fail(kMeterModuleFailed, "the module shows no editor (host error " + std::to_string(result) + ")");
     // Shown even without a display: only a shown window keeps what its children draw.
-    const std::string title = std::string(module.Identity().product) + " - " +
-                              (options.input.empty() ? "built-in programme" : options.input);
+    const std::string title =
+        std::string(module.Identity().product) + " - " + (options.input.empty() ? "built-in programme" : options.input);
     if (!window.Create(title.c_str(), width, height, true))
-        return Fail(kMeterModuleFailed, "no window could be made for the editor (Windows error " +
-                                            std::to_string(GetLastError()) + ")");
+        return Fail(kMeterModuleFailed,
+                    "no window could be made for the editor (Windows error " + std::to_string(GetLastError()) + ")");
     gCloseAsked = false;
     gWindowProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MeterWindowProcedure)));
@@ -163,12 +175,14 @@ int MeterRun::StartModule() {
     if (result != 0 || !instance.HasView())
         return Fail(kMeterModuleFailed, "the editor could not be opened (host error " + std::to_string(result) + ")");
     HostWindow::PumpMessages();
-    lastIdleTick = options.live ? GetTickCount() : clock.Now();  // the editor's update clock starts at its open
-    if (drawingGated) drawing.SetDrawing(false);
+    lastIdleTick = options.live ? GetTickCount() : clock.Now(); // the editor's update clock starts at its open
+    if (drawingGated)
+        drawing.SetDrawing(false);
     return kMeterDone;
 }
 
-void MeterRun::Idle() {
+void MeterRun::Idle()
+{
     instance.Idle();
     lastIdleTick = options.live ? GetTickCount() : clock.Now();
 }
@@ -176,7 +190,8 @@ void MeterRun::Idle() {
 // The editor updates only when more than an interval has passed since its last update, so the
 // last blocks before a picture may not have been shown yet. As in a player, the editor's clock
 // runs on without audio until an update is due, and the editor gets its pass.
-void MeterRun::UpdateBeforePicture() {
+void MeterRun::UpdateBeforePicture()
+{
     const DWORD due = lastIdleTick + kIdleIntervalMs + 1;
     if (options.live) {
         while (static_cast<LONG>(GetTickCount() - due) < 0 && !gCloseAsked && HostWindow::PumpMessages())
@@ -190,40 +205,48 @@ void MeterRun::UpdateBeforePicture() {
 
 // The picture is taken with drawing on: the capture repaints the whole window from what the
 // editor shows.
-bool MeterRun::Take(const std::string& path) {
+bool MeterRun::Take(const std::string& path)
+{
     UpdateBeforePicture();
     drawing.SetDrawing(true);
     HostWindow::PumpMessages();
     std::vector<unsigned char> png = EncodePng(CaptureWindow(window.Handle()));
     drawing.SetDrawing(!drawingGated);
-    if (png.empty()) return false;
+    if (png.empty())
+        return false;
     pictures.push_back({path, std::move(png)});
     return true;
 }
 
 // Live, the audio may not run ahead of the wall clock; the window stays responsive meanwhile.
-void MeterRun::Pace(std::int64_t audioMs) {
+void MeterRun::Pace(std::int64_t audioMs)
+{
     for (;;) {
         HostWindow::PumpMessages();
         const std::int64_t wallMs = static_cast<DWORD>(GetTickCount() - startTick);
-        if (wallMs >= audioMs || gCloseAsked) return;
+        if (wallMs >= audioMs || gCloseAsked)
+            return;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<std::int64_t>(audioMs - wallMs, 10)),
                                   QS_ALLINPUT);
     }
 }
 
-void MeterRun::ReportProgress(std::int64_t played) {
+void MeterRun::ReportProgress(std::int64_t played)
+{
     const double total = static_cast<double>(source->Frames()) / source->SampleRate();
-    if (options.quiet || options.live || total < kProgressFromSeconds) return;
+    if (options.quiet || options.live || total < kProgressFromSeconds)
+        return;
     const int tenths = static_cast<int>(played * 10 / source->Frames());
-    if (tenths <= progressShown || tenths >= 10) return;
+    if (tenths <= progressShown || tenths >= 10)
+        return;
     progressShown = tenths;
     std::fprintf(err, "ksmeter: %d%% (%s of %s)\n", tenths * 10,
                  Seconds(static_cast<double>(played) / source->SampleRate()).c_str(), Seconds(total).c_str());
     std::fflush(err);
 }
 
-int MeterRun::Play() {
+int MeterRun::Play()
+{
     const long rate = source->SampleRate();
     const long block = options.maxBlock;
     std::vector<float> inLeft(block), inRight(block), outLeft(block), outRight(block);
@@ -237,10 +260,13 @@ int MeterRun::Play() {
     startTick = GetTickCount();
     while (!gCloseAsked) {
         const long frames = source->Read(inLeft.data(), inRight.data(), block);
-        if (frames < 0) return Fail(kMeterBadInput, source->Error());
-        if (frames == 0) break;
+        if (frames < 0)
+            return Fail(kMeterBadInput, source->Error());
+        if (frames == 0)
+            break;
         const long result = instance.Render(inputs, 2, outputs, 2, static_cast<int>(frames));
-        if (result != 0) return Fail(kMeterModuleFailed, "rendering failed with host error " + std::to_string(result));
+        if (result != 0)
+            return Fail(kMeterModuleFailed, "rendering failed with host error " + std::to_string(result));
         played += frames;
         const std::int64_t audioMs = played * 1000 / rate;
         clock.Set(static_cast<unsigned long>(audioMs + runOnMs));
@@ -255,63 +281,79 @@ int MeterRun::Play() {
             if (!Take(PicturePathAt(options.output, times[nextPicture])))
                 return Fail(kMeterNoPicture, "the editor's window could not be read");
         ReportProgress(played);
-        if (options.live) Pace(audioMs);
+        if (options.live)
+            Pace(audioMs);
     }
-    if (!Take(options.output)) return Fail(kMeterNoPicture, "the editor's window could not be read");
+    if (!Take(options.output))
+        return Fail(kMeterNoPicture, "the editor's window could not be read");
     return kMeterDone;
 }
 
 // After the audio the editor stays up until its window is closed.
-void MeterRun::StayOpen() {
+void MeterRun::StayOpen()
+{
     while (!gCloseAsked && HostWindow::PumpMessages()) {
         instance.Idle();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleIntervalMs, QS_ALLINPUT);
     }
 }
 
-int MeterRun::WritePictures() {
+int MeterRun::WritePictures()
+{
     for (size_t k = 0; k < pictures.size(); ++k) {
         const TakenPicture& picture = pictures[k];
         HANDLE file = CreateFileA(picture.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD written = 0;
-        const bool ok = file != INVALID_HANDLE_VALUE &&
-                        WriteFile(file, picture.png.data(), static_cast<DWORD>(picture.png.size()), &written, nullptr) &&
-                        written == picture.png.size();
+        const bool ok =
+            file != INVALID_HANDLE_VALUE &&
+            WriteFile(file, picture.png.data(), static_cast<DWORD>(picture.png.size()), &written, nullptr) &&
+            written == picture.png.size();
         const DWORD error = GetLastError();
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
         if (!ok) {
             // Only what this run wrote goes: a file it could not open is left as it was.
             const size_t writtenHere = file != INVALID_HANDLE_VALUE ? k + 1 : k;
-            for (size_t j = 0; j < writtenHere; ++j) DeleteFileA(pictures[j].path.c_str());
-            return Fail(kMeterNoPicture,
-                        "the picture could not be written to '" + picture.path + "' (Windows error " + std::to_string(error) + ")");
+            for (size_t j = 0; j < writtenHere; ++j)
+                DeleteFileA(pictures[j].path.c_str());
+            return Fail(kMeterNoPicture, "the picture could not be written to '" + picture.path + "' (Windows error " +
+                                             std::to_string(error) + ")");
         }
     }
     return kMeterDone;
 }
 
-int MeterRun::Run() {
+int MeterRun::Run()
+{
     int status = OpenSource();
-    if (status != kMeterDone) return status;
+    if (status != kMeterDone)
+        return status;
     const double total = static_cast<double>(source->Frames()) / source->SampleRate();
     for (double t : options.pictureTimes)
         if (t > total)
-            return Fail(kMeterUsage, "a picture at " + Seconds(t) + " lies past the end of the audio (" + Seconds(total) + ")");
+            return Fail(kMeterUsage,
+                        "a picture at " + Seconds(t) + " lies past the end of the audio (" + Seconds(total) + ")");
     status = StartModule();
-    if (status == kMeterDone) status = Play();
-    if (status == kMeterDone) status = WritePictures();
-    if (status != kMeterDone) return status;
+    if (status == kMeterDone)
+        status = Play();
+    if (status == kMeterDone)
+        status = WritePictures();
+    if (status != kMeterDone)
+        return status;
     std::fprintf(out, "Metered %s of %s in blocks of at most %ld frame%s.\n", Seconds(total).c_str(),
                  source->Description().c_str(), options.maxBlock, options.maxBlock == 1 ? "" : "s");
-    for (const TakenPicture& picture : pictures) std::fprintf(out, "Picture: %s\n", picture.path.c_str());
+    for (const TakenPicture& picture : pictures)
+        std::fprintf(out, "Picture: %s\n", picture.path.c_str());
     std::fflush(out);
-    if (options.live) StayOpen();
+    if (options.live)
+        StayOpen();
     return kMeterDone;
 }
 
-}  // namespace
+} // namespace
 
-const char* MeterUsage() {
+const char* MeterUsage()
+{
     return "usage: ksmeter [options] [AUDIO.wav]\n"
            "Meters a WAV file (16-, 24-, 32-bit integer or 32-bit float, mono or stereo, 8 to 192 kHz),\n"
            "or the built-in programme when none is given, and writes a picture of the meter.\n"
@@ -323,7 +365,8 @@ const char* MeterUsage() {
            "  --quiet             no progress lines\n";
 }
 
-bool ParseMeterOptions(const std::vector<std::string>& arguments, MeterOptions* options, std::string* error) {
+bool ParseMeterOptions(const std::vector<std::string>& arguments, MeterOptions* options, std::string* error)
+{
     *options = MeterOptions();
     bool haveInput = false;
     for (size_t k = 0; k < arguments.size(); ++k) {
@@ -376,7 +419,8 @@ bool ParseMeterOptions(const std::vector<std::string>& arguments, MeterOptions* 
     return true;
 }
 
-std::string PicturePathAt(const std::string& output, double seconds) {
+std::string PicturePathAt(const std::string& output, double seconds)
+{
     char time[32];
     std::snprintf(time, sizeof time, "-%gs", seconds);
     const size_t slash = output.find_last_of("\\/");
@@ -385,4 +429,7 @@ std::string PicturePathAt(const std::string& output, double seconds) {
     return hasExtension ? output.substr(0, dot) + time + output.substr(dot) : output + time;
 }
 
-int RunMeter(const MeterOptions& options, std::FILE* out, std::FILE* err) { return MeterRun(options, out, err).Run(); }
+int RunMeter(const MeterOptions& options, std::FILE* out, std::FILE* err)
+{
+    return MeterRun(options, out, err).Run();
+}

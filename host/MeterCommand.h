@@ -11,20 +11,20 @@
 enum MeterExit {
     kMeterDone = 0,
     kMeterUsage = 2,
-    kMeterNoInput = 3,       // the audio file does not exist
-    kMeterBadInput = 4,      // not audio, truncated, unsupported or unreadable
-    kMeterModuleFailed = 5,  // the module did not load, insert, prepare, render or show its editor
-    kMeterNoPicture = 6,     // a picture could not be taken or written
+    kMeterNoInput = 3,      // the audio file does not exist
+    kMeterBadInput = 4,     // not audio, truncated, unsupported or unreadable
+    kMeterModuleFailed = 5, // the module did not load, insert, prepare, render or show its editor
+    kMeterNoPicture = 6,    // a picture could not be taken or written
 };
 
 struct MeterOptions {
-    std::string input;                   // empty: the built-in programme
-    std::string output = "meter.png";    // the picture at the end
-    std::vector<double> pictureTimes;    // seconds of audio after which a picture is taken too
-    long maxBlock = 512;                 // the largest block the host hands over
-    std::string module;                  // empty: the module beside this program
-    bool live = false;                   // the editor in a window, metering in real time
-    bool quiet = false;                  // no progress
+    std::string input;                // empty: the built-in programme
+    std::string output = "meter.png"; // the picture at the end
+    std::vector<double> pictureTimes; // seconds of audio after which a picture is taken too
+    long maxBlock = 512;              // the largest block the host hands over
+    std::string module;               // empty: the module beside this program
+    bool live = false;                // the editor in a window, metering in real time
+    bool quiet = false;               // no progress
     // Every idle pass draws, as in a real host; otherwise the editor draws only for the pictures.
     // The pictures are the same either way (--draw-every-pass, not in the usage text).
     bool drawEveryPass = false;

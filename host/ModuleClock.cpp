@@ -6,27 +6,43 @@ namespace {
 
 volatile DWORD gMilliseconds = 0;
 
-DWORD WINAPI ClockTickCount() { return gMilliseconds; }
+DWORD WINAPI ClockTickCount()
+{
+    return gMilliseconds;
+}
 
-}  // namespace
+} // namespace
 
-ModuleClock::~ModuleClock() { Uninstall(); }
+ModuleClock::~ModuleClock()
+{
+    Uninstall();
+}
 
-bool ModuleClock::Install(HMODULE module) {
+bool ModuleClock::Install(HMODULE module)
+{
     Uninstall();
     DWORD* found = ImportSlot(module, "KERNEL32.dll", "GetTickCount");
-    if (!found) return false;
+    if (!found)
+        return false;
     slot = found;
     original = *slot;
     WriteSlot(slot, reinterpret_cast<DWORD>(&ClockTickCount));
     return true;
 }
 
-void ModuleClock::Uninstall() {
-    if (slot) WriteSlot(slot, original);
+void ModuleClock::Uninstall()
+{
+    if (slot)
+        WriteSlot(slot, original);
     slot = nullptr;
 }
 
-void ModuleClock::Set(unsigned long milliseconds) { gMilliseconds = milliseconds; }
+void ModuleClock::Set(unsigned long milliseconds)
+{
+    gMilliseconds = milliseconds;
+}
 
-unsigned long ModuleClock::Now() const { return gMilliseconds; }
+unsigned long ModuleClock::Now() const
+{
+    return gMilliseconds;
+}

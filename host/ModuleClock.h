@@ -8,7 +8,7 @@
 class ModuleClock {
 public:
     ModuleClock() = default;
-    ~ModuleClock();  // gives the module its GetTickCount back
+    ~ModuleClock(); // gives the module its GetTickCount back
     ModuleClock(const ModuleClock&) = delete;
     ModuleClock& operator=(const ModuleClock&) = delete;
 
@@ -21,6 +21,6 @@ public:
     unsigned long Now() const;
 
 private:
-    DWORD* slot = nullptr;   // the module's import slot while installed
+    DWORD* slot = nullptr; // the module's import slot while installed
     DWORD original = 0;
 };

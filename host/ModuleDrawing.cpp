@@ -112,8 +112,8 @@ decltype(&::GetProcAddress) gRealGetProcAddress = nullptr;
 // again, or just before a call that reads or changes the clip or the coordinates it is in.
 struct DeferredClip {
     HDC dc;
-    bool limited;  // else the DC is not clipped
-    RECT area;     // in the DC's coordinates when it was given
+    bool limited; // else the DC is not clipped
+    RECT area;    // in the DC's coordinates when it was given
 };
 
 const int kDeferredClips = 16;
@@ -122,41 +122,56 @@ int gDeferredCount = 0;
 
 // What the system's calls answer, by whether the clip they leave is empty; asked once.
 struct ClipAnswers {
-    int taken;     // the clip taken away
-    int first[2];  // a DC without a clip limited to a rectangle
-    int again[2];  // a clipped DC limited further
+    int taken;    // the clip taken away
+    int first[2]; // a DC without a clip limited to a rectangle
+    int again[2]; // a clipped DC limited further
 };
 ClipAnswers gAnswers = {};
 
-DeferredClip* DeferredFor(HDC dc) {
+DeferredClip* DeferredFor(HDC dc)
+{
     for (int k = 0; k < gDeferredCount; ++k)
-        if (gDeferred[k].dc == dc) return &gDeferred[k];
+        if (gDeferred[k].dc == dc)
+            return &gDeferred[k];
     return nullptr;
 }
 
-void Forget(DeferredClip* clip) { *clip = gDeferred[--gDeferredCount]; }
+void Forget(DeferredClip* clip)
+{
+    *clip = gDeferred[--gDeferredCount];
+}
 
-void Apply(HDC dc) {
+void Apply(HDC dc)
+{
     DeferredClip* clip = DeferredFor(dc);
-    if (!clip) return;
+    if (!clip)
+        return;
     gReal.selectClipRgn(dc, nullptr);
-    if (clip->limited) gReal.intersectClipRect(dc, clip->area.left, clip->area.top, clip->area.right, clip->area.bottom);
+    if (clip->limited)
+        gReal.intersectClipRect(dc, clip->area.left, clip->area.top, clip->area.right, clip->area.bottom);
     Forget(clip);
 }
 
-void ApplyAll() {
-    while (gDeferredCount > 0) Apply(gDeferred[gDeferredCount - 1].dc);
+void ApplyAll()
+{
+    while (gDeferredCount > 0)
+        Apply(gDeferred[gDeferredCount - 1].dc);
 }
 
 // A DC that draws on a surface, in coordinates whose rectangles are empty when the DC's are.
-bool MayDefer(HDC dc) {
+bool MayDefer(HDC dc)
+{
     const DWORD type = GetObjectType(dc);
     return (type == OBJ_DC || type == OBJ_MEMDC) && GetMapMode(dc) == MM_TEXT && GetGraphicsMode(dc) == GM_COMPATIBLE;
 }
 
-bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool IsEmpty(const RECT& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
-void AskClipAnswers() {
+void AskClipAnswers()
+{
     HDC dc = CreateCompatibleDC(nullptr);
     gAnswers.taken = gReal.selectClipRgn(dc, nullptr);
     gAnswers.first[0] = gReal.intersectClipRect(dc, 0, 0, 1, 1);
@@ -167,21 +182,25 @@ void AskClipAnswers() {
     DeleteDC(dc);
 }
 
-int WINAPI GatedSelectClipRgn(HDC dc, HRGN region) {
+int WINAPI GatedSelectClipRgn(HDC dc, HRGN region)
+{
     if (gDrawing || region || !MayDefer(dc)) {
         Apply(dc);
         return gReal.selectClipRgn(dc, region);
     }
     DeferredClip* clip = DeferredFor(dc);
-    if (!clip && gDeferredCount == kDeferredClips) return gReal.selectClipRgn(dc, region);
-    if (!clip) clip = &gDeferred[gDeferredCount++];
+    if (!clip && gDeferredCount == kDeferredClips)
+        return gReal.selectClipRgn(dc, region);
+    if (!clip)
+        clip = &gDeferred[gDeferredCount++];
     *clip = {dc, false, {0, 0, 0, 0}};
     return gAnswers.taken;
 }
 
 // Only a clip that is known in whole is limited here: one noted as taken away first. The DC may
 // still defer it: a change of its coordinates would have set the clip noted.
-int WINAPI GatedIntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+int WINAPI GatedIntersectClipRect(HDC dc, int left, int top, int right, int bottom)
+{
     DeferredClip* clip = gDrawing ? nullptr : DeferredFor(dc);
     if (!clip || left > right || top > bottom) {
         Apply(dc);
@@ -195,382 +214,496 @@ int WINAPI GatedIntersectClipRect(HDC dc, int left, int top, int right, int bott
     }
     RECT both = {std::max(clip->area.left, given.left), std::max(clip->area.top, given.top),
                  std::min(clip->area.right, given.right), std::min(clip->area.bottom, given.bottom)};
-    if (IsEmpty(both)) both = {0, 0, 0, 0};
+    if (IsEmpty(both))
+        both = {0, 0, 0, 0};
     clip->area = both;
     return gAnswers.again[IsEmpty(both)];
 }
 
 // The calls that read or change a DC's clip, or the coordinates a noted clip is in, or end
 // the DC, find the clip set.
-int WINAPI GatedExtSelectClipRgn(HDC dc, HRGN region, int mode) {
+int WINAPI GatedExtSelectClipRgn(HDC dc, HRGN region, int mode)
+{
     Apply(dc);
     return gReal.extSelectClipRgn(dc, region, mode);
 }
 
-int WINAPI GatedExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
+int WINAPI GatedExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
+{
     Apply(dc);
     return gReal.excludeClipRect(dc, left, top, right, bottom);
 }
 
-int WINAPI GatedOffsetClipRgn(HDC dc, int x, int y) {
+int WINAPI GatedOffsetClipRgn(HDC dc, int x, int y)
+{
     Apply(dc);
     return gReal.offsetClipRgn(dc, x, y);
 }
 
-BOOL WINAPI GatedSelectClipPath(HDC dc, int mode) {
+BOOL WINAPI GatedSelectClipPath(HDC dc, int mode)
+{
     Apply(dc);
     return gReal.selectClipPath(dc, mode);
 }
 
-int WINAPI GatedGetClipBox(HDC dc, LPRECT box) {
+int WINAPI GatedGetClipBox(HDC dc, LPRECT box)
+{
     Apply(dc);
     return gReal.getClipBox(dc, box);
 }
 
-int WINAPI GatedGetClipRgn(HDC dc, HRGN region) {
+int WINAPI GatedGetClipRgn(HDC dc, HRGN region)
+{
     Apply(dc);
     return gReal.getClipRgn(dc, region);
 }
 
-int WINAPI GatedGetRandomRgn(HDC dc, HRGN region, INT which) {
+int WINAPI GatedGetRandomRgn(HDC dc, HRGN region, INT which)
+{
     Apply(dc);
     return gReal.getRandomRgn(dc, region, which);
 }
 
-int WINAPI GatedGetMetaRgn(HDC dc, HRGN region) {
+int WINAPI GatedGetMetaRgn(HDC dc, HRGN region)
+{
     Apply(dc);
     return gReal.getMetaRgn(dc, region);
 }
 
-int WINAPI GatedSetMetaRgn(HDC dc) {
+int WINAPI GatedSetMetaRgn(HDC dc)
+{
     Apply(dc);
     return gReal.setMetaRgn(dc);
 }
 
-BOOL WINAPI GatedRectVisible(HDC dc, const RECT* area) {
+BOOL WINAPI GatedRectVisible(HDC dc, const RECT* area)
+{
     Apply(dc);
     return gReal.rectVisible(dc, area);
 }
 
-BOOL WINAPI GatedPtVisible(HDC dc, int x, int y) {
+BOOL WINAPI GatedPtVisible(HDC dc, int x, int y)
+{
     Apply(dc);
     return gReal.ptVisible(dc, x, y);
 }
 
-int WINAPI GatedSaveDC(HDC dc) {
+int WINAPI GatedSaveDC(HDC dc)
+{
     Apply(dc);
     return gReal.saveDC(dc);
 }
 
-BOOL WINAPI GatedRestoreDC(HDC dc, int saved) {
+BOOL WINAPI GatedRestoreDC(HDC dc, int saved)
+{
     Apply(dc);
     return gReal.restoreDC(dc, saved);
 }
 
 // Selecting a region sets the clip; pens, brushes, fonts and bitmaps leave it.
-HGDIOBJ WINAPI GatedSelectObject(HDC dc, HGDIOBJ object) {
-    if (gDeferredCount > 0 && GetObjectType(object) == OBJ_REGION) Apply(dc);
+HGDIOBJ WINAPI GatedSelectObject(HDC dc, HGDIOBJ object)
+{
+    if (gDeferredCount > 0 && GetObjectType(object) == OBJ_REGION)
+        Apply(dc);
     return gReal.selectObject(dc, object);
 }
 
-BOOL WINAPI GatedDeleteDC(HDC dc) {
-    if (DeferredClip* clip = DeferredFor(dc)) Forget(clip);
+BOOL WINAPI GatedDeleteDC(HDC dc)
+{
+    if (DeferredClip* clip = DeferredFor(dc))
+        Forget(clip);
     return gReal.deleteDC(dc);
 }
 
-BOOL WINAPI GatedSetViewportOrgEx(HDC dc, int x, int y, LPPOINT was) {
+BOOL WINAPI GatedSetViewportOrgEx(HDC dc, int x, int y, LPPOINT was)
+{
     Apply(dc);
     return gReal.setViewportOrgEx(dc, x, y, was);
 }
 
-BOOL WINAPI GatedSetWindowOrgEx(HDC dc, int x, int y, LPPOINT was) {
+BOOL WINAPI GatedSetWindowOrgEx(HDC dc, int x, int y, LPPOINT was)
+{
     Apply(dc);
     return gReal.setWindowOrgEx(dc, x, y, was);
 }
 
-BOOL WINAPI GatedOffsetViewportOrgEx(HDC dc, int x, int y, LPPOINT was) {
+BOOL WINAPI GatedOffsetViewportOrgEx(HDC dc, int x, int y, LPPOINT was)
+{
     Apply(dc);
     return gReal.offsetViewportOrgEx(dc, x, y, was);
 }
 
-BOOL WINAPI GatedOffsetWindowOrgEx(HDC dc, int x, int y, LPPOINT was) {
+BOOL WINAPI GatedOffsetWindowOrgEx(HDC dc, int x, int y, LPPOINT was)
+{
     Apply(dc);
     return gReal.offsetWindowOrgEx(dc, x, y, was);
 }
 
-BOOL WINAPI GatedSetViewportExtEx(HDC dc, int x, int y, LPSIZE was) {
+BOOL WINAPI GatedSetViewportExtEx(HDC dc, int x, int y, LPSIZE was)
+{
     Apply(dc);
     return gReal.setViewportExtEx(dc, x, y, was);
 }
 
-BOOL WINAPI GatedSetWindowExtEx(HDC dc, int x, int y, LPSIZE was) {
+BOOL WINAPI GatedSetWindowExtEx(HDC dc, int x, int y, LPSIZE was)
+{
     Apply(dc);
     return gReal.setWindowExtEx(dc, x, y, was);
 }
 
-BOOL WINAPI GatedScaleViewportExtEx(HDC dc, int xn, int xd, int yn, int yd, LPSIZE was) {
+BOOL WINAPI GatedScaleViewportExtEx(HDC dc, int xn, int xd, int yn, int yd, LPSIZE was)
+{
     Apply(dc);
     return gReal.scaleViewportExtEx(dc, xn, xd, yn, yd, was);
 }
 
-BOOL WINAPI GatedScaleWindowExtEx(HDC dc, int xn, int xd, int yn, int yd, LPSIZE was) {
+BOOL WINAPI GatedScaleWindowExtEx(HDC dc, int xn, int xd, int yn, int yd, LPSIZE was)
+{
     Apply(dc);
     return gReal.scaleWindowExtEx(dc, xn, xd, yn, yd, was);
 }
 
-int WINAPI GatedSetMapMode(HDC dc, int mode) {
+int WINAPI GatedSetMapMode(HDC dc, int mode)
+{
     Apply(dc);
     return gReal.setMapMode(dc, mode);
 }
 
-BOOL WINAPI GatedSetWorldTransform(HDC dc, const XFORM* transform) {
+BOOL WINAPI GatedSetWorldTransform(HDC dc, const XFORM* transform)
+{
     Apply(dc);
     return gReal.setWorldTransform(dc, transform);
 }
 
-BOOL WINAPI GatedModifyWorldTransform(HDC dc, const XFORM* transform, DWORD mode) {
+BOOL WINAPI GatedModifyWorldTransform(HDC dc, const XFORM* transform, DWORD mode)
+{
     Apply(dc);
     return gReal.modifyWorldTransform(dc, transform, mode);
 }
 
-int WINAPI GatedSetGraphicsMode(HDC dc, int mode) {
+int WINAPI GatedSetGraphicsMode(HDC dc, int mode)
+{
     Apply(dc);
     return gReal.setGraphicsMode(dc, mode);
 }
 
-DWORD WINAPI GatedSetLayout(HDC dc, DWORD layout) {
+DWORD WINAPI GatedSetLayout(HDC dc, DWORD layout)
+{
     Apply(dc);
     return gReal.setLayout(dc, layout);
 }
 
 // Text output that starts at the current position moves it, which later drawing reads.
-bool MovesPen(HDC dc) { return (GetTextAlign(dc) & TA_UPDATECP) != 0; }
+bool MovesPen(HDC dc)
+{
+    return (GetTextAlign(dc) & TA_UPDATECP) != 0;
+}
 
 // A path is discarded by the call that strokes or fills it, whether or not it draws.
-BOOL DiscardPath(HDC dc) { return AbortPath(dc); }
+BOOL DiscardPath(HDC dc)
+{
+    return AbortPath(dc);
+}
 
 // The pen ends on the last point of a figure drawn from the current position.
-BOOL PenToLast(HDC dc, const POINT* points, DWORD count) {
+BOOL PenToLast(HDC dc, const POINT* points, DWORD count)
+{
     return count == 0 || MoveToEx(dc, points[count - 1].x, points[count - 1].y, nullptr);
 }
 
-BOOL WINAPI GatedBitBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, DWORD rop) {
+BOOL WINAPI GatedBitBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, DWORD rop)
+{
     return gDrawing ? gReal.bitBlt(dc, x, y, w, h, source, sx, sy, rop) : TRUE;
 }
 
-BOOL WINAPI GatedStretchBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, DWORD rop) {
+BOOL WINAPI GatedStretchBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, DWORD rop)
+{
     return gDrawing ? gReal.stretchBlt(dc, x, y, w, h, source, sx, sy, sw, sh, rop) : TRUE;
 }
 
-BOOL WINAPI GatedPatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
+BOOL WINAPI GatedPatBlt(HDC dc, int x, int y, int w, int h, DWORD rop)
+{
     return gDrawing ? gReal.patBlt(dc, x, y, w, h, rop) : TRUE;
 }
 
 BOOL WINAPI GatedMaskBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, HBITMAP mask, int mx, int my,
-                         DWORD rop) {
+                         DWORD rop)
+{
     return gDrawing ? gReal.maskBlt(dc, x, y, w, h, source, sx, sy, mask, mx, my, rop) : TRUE;
 }
 
 BOOL WINAPI GatedPlgBlt(HDC dc, const POINT* corners, HDC source, int sx, int sy, int w, int h, HBITMAP mask, int mx,
-                        int my) {
+                        int my)
+{
     return gDrawing ? gReal.plgBlt(dc, corners, source, sx, sy, w, h, mask, mx, my) : TRUE;
 }
 
 BOOL WINAPI GatedGdiTransparentBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
-                                   UINT key) {
+                                   UINT key)
+{
     return gDrawing ? gReal.gdiTransparentBlt(dc, x, y, w, h, source, sx, sy, sw, sh, key) : TRUE;
 }
 
 BOOL WINAPI GatedGdiAlphaBlend(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
-                               BLENDFUNCTION blend) {
+                               BLENDFUNCTION blend)
+{
     return gDrawing ? gReal.gdiAlphaBlend(dc, x, y, w, h, source, sx, sy, sw, sh, blend) : TRUE;
 }
 
-BOOL WINAPI GatedGdiGradientFill(HDC dc, PTRIVERTEX vertices, ULONG count, PVOID mesh, ULONG meshCount, ULONG mode) {
+BOOL WINAPI GatedGdiGradientFill(HDC dc, PTRIVERTEX vertices, ULONG count, PVOID mesh, ULONG meshCount, ULONG mode)
+{
     return gDrawing ? gReal.gdiGradientFill(dc, vertices, count, mesh, meshCount, mode) : TRUE;
 }
 
 BOOL WINAPI GatedTransparentBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
-                                UINT key) {
+                                UINT key)
+{
     return gDrawing ? gReal.transparentBlt(dc, x, y, w, h, source, sx, sy, sw, sh, key) : TRUE;
 }
 
 BOOL WINAPI GatedAlphaBlend(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
-                            BLENDFUNCTION blend) {
+                            BLENDFUNCTION blend)
+{
     return gDrawing ? gReal.alphaBlend(dc, x, y, w, h, source, sx, sy, sw, sh, blend) : TRUE;
 }
 
-BOOL WINAPI GatedGradientFill(HDC dc, PTRIVERTEX vertices, ULONG count, PVOID mesh, ULONG meshCount, ULONG mode) {
+BOOL WINAPI GatedGradientFill(HDC dc, PTRIVERTEX vertices, ULONG count, PVOID mesh, ULONG meshCount, ULONG mode)
+{
     return gDrawing ? gReal.gradientFill(dc, vertices, count, mesh, meshCount, mode) : TRUE;
 }
 
 // The DIB calls answer the number of rows they would have copied.
 int WINAPI GatedStretchDIBits(HDC dc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const VOID* bits,
-                              const BITMAPINFO* info, UINT usage, DWORD rop) {
+                              const BITMAPINFO* info, UINT usage, DWORD rop)
+{
     return gDrawing ? gReal.stretchDIBits(dc, x, y, w, h, sx, sy, sw, sh, bits, info, usage, rop) : std::abs(sh);
 }
 
 int WINAPI GatedSetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int sx, int sy, UINT firstRow, UINT rows,
-                                  const VOID* bits, const BITMAPINFO* info, UINT usage) {
+                                  const VOID* bits, const BITMAPINFO* info, UINT usage)
+{
     return gDrawing ? gReal.setDIBitsToDevice(dc, x, y, w, h, sx, sy, firstRow, rows, bits, info, usage)
                     : static_cast<int>(rows);
 }
 
 int WINAPI GatedSetDIBits(HDC dc, HBITMAP bitmap, UINT firstRow, UINT rows, const VOID* bits, const BITMAPINFO* info,
-                          UINT usage) {
+                          UINT usage)
+{
     return gDrawing ? gReal.setDIBits(dc, bitmap, firstRow, rows, bits, info, usage) : static_cast<int>(rows);
 }
 
-LONG WINAPI GatedSetBitmapBits(HBITMAP bitmap, DWORD size, const VOID* bits) {
+LONG WINAPI GatedSetBitmapBits(HBITMAP bitmap, DWORD size, const VOID* bits)
+{
     return gDrawing ? gReal.setBitmapBits(bitmap, size, bits) : static_cast<LONG>(size);
 }
 
-COLORREF WINAPI GatedSetPixel(HDC dc, int x, int y, COLORREF colour) {
+COLORREF WINAPI GatedSetPixel(HDC dc, int x, int y, COLORREF colour)
+{
     return gDrawing ? gReal.setPixel(dc, x, y, colour) : colour;
 }
 
-BOOL WINAPI GatedSetPixelV(HDC dc, int x, int y, COLORREF colour) {
+BOOL WINAPI GatedSetPixelV(HDC dc, int x, int y, COLORREF colour)
+{
     return gDrawing ? gReal.setPixelV(dc, x, y, colour) : TRUE;
 }
 
-BOOL WINAPI GatedFillRgn(HDC dc, HRGN region, HBRUSH brush) {
+BOOL WINAPI GatedFillRgn(HDC dc, HRGN region, HBRUSH brush)
+{
     return gDrawing ? gReal.fillRgn(dc, region, brush) : TRUE;
 }
 
-BOOL WINAPI GatedPaintRgn(HDC dc, HRGN region) { return gDrawing ? gReal.paintRgn(dc, region) : TRUE; }
+BOOL WINAPI GatedPaintRgn(HDC dc, HRGN region)
+{
+    return gDrawing ? gReal.paintRgn(dc, region) : TRUE;
+}
 
-BOOL WINAPI GatedFrameRgn(HDC dc, HRGN region, HBRUSH brush, int w, int h) {
+BOOL WINAPI GatedFrameRgn(HDC dc, HRGN region, HBRUSH brush, int w, int h)
+{
     return gDrawing ? gReal.frameRgn(dc, region, brush, w, h) : TRUE;
 }
 
-BOOL WINAPI GatedInvertRgn(HDC dc, HRGN region) { return gDrawing ? gReal.invertRgn(dc, region) : TRUE; }
+BOOL WINAPI GatedInvertRgn(HDC dc, HRGN region)
+{
+    return gDrawing ? gReal.invertRgn(dc, region) : TRUE;
+}
 
-BOOL WINAPI GatedRectangle(HDC dc, int left, int top, int right, int bottom) {
+BOOL WINAPI GatedRectangle(HDC dc, int left, int top, int right, int bottom)
+{
     return gDrawing ? gReal.rectangle(dc, left, top, right, bottom) : TRUE;
 }
 
-BOOL WINAPI GatedRoundRect(HDC dc, int left, int top, int right, int bottom, int w, int h) {
+BOOL WINAPI GatedRoundRect(HDC dc, int left, int top, int right, int bottom, int w, int h)
+{
     return gDrawing ? gReal.roundRect(dc, left, top, right, bottom, w, h) : TRUE;
 }
 
-BOOL WINAPI GatedEllipse(HDC dc, int left, int top, int right, int bottom) {
+BOOL WINAPI GatedEllipse(HDC dc, int left, int top, int right, int bottom)
+{
     return gDrawing ? gReal.ellipse(dc, left, top, right, bottom) : TRUE;
 }
 
-BOOL WINAPI GatedChord(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+BOOL WINAPI GatedChord(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2)
+{
     return gDrawing ? gReal.chord(dc, left, top, right, bottom, x1, y1, x2, y2) : TRUE;
 }
 
-BOOL WINAPI GatedPie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+BOOL WINAPI GatedPie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2)
+{
     return gDrawing ? gReal.pie(dc, left, top, right, bottom, x1, y1, x2, y2) : TRUE;
 }
 
-BOOL WINAPI GatedArc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+BOOL WINAPI GatedArc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2)
+{
     return gDrawing ? gReal.arc(dc, left, top, right, bottom, x1, y1, x2, y2) : TRUE;
 }
 
-BOOL WINAPI GatedPolygon(HDC dc, const POINT* points, int count) {
+BOOL WINAPI GatedPolygon(HDC dc, const POINT* points, int count)
+{
     return gDrawing ? gReal.polygon(dc, points, count) : TRUE;
 }
 
-BOOL WINAPI GatedPolyPolygon(HDC dc, const POINT* points, const INT* counts, int figures) {
+BOOL WINAPI GatedPolyPolygon(HDC dc, const POINT* points, const INT* counts, int figures)
+{
     return gDrawing ? gReal.polyPolygon(dc, points, counts, figures) : TRUE;
 }
 
-BOOL WINAPI GatedPolyline(HDC dc, const POINT* points, int count) {
+BOOL WINAPI GatedPolyline(HDC dc, const POINT* points, int count)
+{
     return gDrawing ? gReal.polyline(dc, points, count) : TRUE;
 }
 
-BOOL WINAPI GatedPolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD figures) {
+BOOL WINAPI GatedPolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD figures)
+{
     return gDrawing ? gReal.polyPolyline(dc, points, counts, figures) : TRUE;
 }
 
-BOOL WINAPI GatedPolyBezier(HDC dc, const POINT* points, DWORD count) {
+BOOL WINAPI GatedPolyBezier(HDC dc, const POINT* points, DWORD count)
+{
     return gDrawing ? gReal.polyBezier(dc, points, count) : TRUE;
 }
 
-BOOL WINAPI GatedPolylineTo(HDC dc, const POINT* points, DWORD count) {
+BOOL WINAPI GatedPolylineTo(HDC dc, const POINT* points, DWORD count)
+{
     return gDrawing ? gReal.polylineTo(dc, points, count) : PenToLast(dc, points, count);
 }
 
-BOOL WINAPI GatedPolyBezierTo(HDC dc, const POINT* points, DWORD count) {
+BOOL WINAPI GatedPolyBezierTo(HDC dc, const POINT* points, DWORD count)
+{
     return gDrawing ? gReal.polyBezierTo(dc, points, count) : PenToLast(dc, points, count);
 }
 
-BOOL WINAPI GatedLineTo(HDC dc, int x, int y) { return gDrawing ? gReal.lineTo(dc, x, y) : MoveToEx(dc, x, y, nullptr); }
+BOOL WINAPI GatedLineTo(HDC dc, int x, int y)
+{
+    return gDrawing ? gReal.lineTo(dc, x, y) : MoveToEx(dc, x, y, nullptr);
+}
 
-BOOL WINAPI GatedFillPath(HDC dc) { return gDrawing ? gReal.fillPath(dc) : DiscardPath(dc); }
+BOOL WINAPI GatedFillPath(HDC dc)
+{
+    return gDrawing ? gReal.fillPath(dc) : DiscardPath(dc);
+}
 
-BOOL WINAPI GatedStrokePath(HDC dc) { return gDrawing ? gReal.strokePath(dc) : DiscardPath(dc); }
+BOOL WINAPI GatedStrokePath(HDC dc)
+{
+    return gDrawing ? gReal.strokePath(dc) : DiscardPath(dc);
+}
 
-BOOL WINAPI GatedStrokeAndFillPath(HDC dc) { return gDrawing ? gReal.strokeAndFillPath(dc) : DiscardPath(dc); }
+BOOL WINAPI GatedStrokeAndFillPath(HDC dc)
+{
+    return gDrawing ? gReal.strokeAndFillPath(dc) : DiscardPath(dc);
+}
 
-BOOL WINAPI GatedExtFloodFill(HDC dc, int x, int y, COLORREF colour, UINT type) {
+BOOL WINAPI GatedExtFloodFill(HDC dc, int x, int y, COLORREF colour, UINT type)
+{
     return gDrawing ? gReal.extFloodFill(dc, x, y, colour, type) : TRUE;
 }
 
-BOOL WINAPI GatedFloodFill(HDC dc, int x, int y, COLORREF colour) {
+BOOL WINAPI GatedFloodFill(HDC dc, int x, int y, COLORREF colour)
+{
     return gDrawing ? gReal.floodFill(dc, x, y, colour) : TRUE;
 }
 
-BOOL WINAPI GatedTextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
-    if (!gDrawing && !MovesPen(dc)) return TRUE;
+BOOL WINAPI GatedTextOutA(HDC dc, int x, int y, LPCSTR text, int length)
+{
+    if (!gDrawing && !MovesPen(dc))
+        return TRUE;
     Apply(dc);
     return gReal.textOutA(dc, x, y, text, length);
 }
 
-BOOL WINAPI GatedTextOutW(HDC dc, int x, int y, LPCWSTR text, int length) {
-    if (!gDrawing && !MovesPen(dc)) return TRUE;
+BOOL WINAPI GatedTextOutW(HDC dc, int x, int y, LPCWSTR text, int length)
+{
+    if (!gDrawing && !MovesPen(dc))
+        return TRUE;
     Apply(dc);
     return gReal.textOutW(dc, x, y, text, length);
 }
 
 BOOL WINAPI GatedExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* area, LPCSTR text, UINT length,
-                             const INT* advances) {
-    if (!gDrawing && !MovesPen(dc)) return TRUE;
+                             const INT* advances)
+{
+    if (!gDrawing && !MovesPen(dc))
+        return TRUE;
     Apply(dc);
     return gReal.extTextOutA(dc, x, y, options, area, text, length, advances);
 }
 
 BOOL WINAPI GatedExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* area, LPCWSTR text, UINT length,
-                             const INT* advances) {
-    if (!gDrawing && !MovesPen(dc)) return TRUE;
+                             const INT* advances)
+{
+    if (!gDrawing && !MovesPen(dc))
+        return TRUE;
     Apply(dc);
     return gReal.extTextOutW(dc, x, y, options, area, text, length, advances);
 }
 
-int WINAPI GatedFillRect(HDC dc, const RECT* area, HBRUSH brush) {
+int WINAPI GatedFillRect(HDC dc, const RECT* area, HBRUSH brush)
+{
     return gDrawing ? gReal.fillRect(dc, area, brush) : 1;
 }
 
-int WINAPI GatedFrameRect(HDC dc, const RECT* area, HBRUSH brush) {
+int WINAPI GatedFrameRect(HDC dc, const RECT* area, HBRUSH brush)
+{
     return gDrawing ? gReal.frameRect(dc, area, brush) : 1;
 }
 
-BOOL WINAPI GatedInvertRect(HDC dc, const RECT* area) { return gDrawing ? gReal.invertRect(dc, area) : TRUE; }
+BOOL WINAPI GatedInvertRect(HDC dc, const RECT* area)
+{
+    return gDrawing ? gReal.invertRect(dc, area) : TRUE;
+}
 
-BOOL WINAPI GatedDrawFocusRect(HDC dc, const RECT* area) { return gDrawing ? gReal.drawFocusRect(dc, area) : TRUE; }
+BOOL WINAPI GatedDrawFocusRect(HDC dc, const RECT* area)
+{
+    return gDrawing ? gReal.drawFocusRect(dc, area) : TRUE;
+}
 
 // With BF_ADJUST the call also shrinks the rectangle by the edge it draws.
-BOOL WINAPI GatedDrawEdge(HDC dc, LPRECT area, UINT edge, UINT flags) {
-    if (!gDrawing && !(flags & BF_ADJUST)) return TRUE;
+BOOL WINAPI GatedDrawEdge(HDC dc, LPRECT area, UINT edge, UINT flags)
+{
+    if (!gDrawing && !(flags & BF_ADJUST))
+        return TRUE;
     Apply(dc);
     return gReal.drawEdge(dc, area, edge, flags);
 }
 
-BOOL WINAPI GatedDrawFrameControl(HDC dc, LPRECT area, UINT type, UINT state) {
+BOOL WINAPI GatedDrawFrameControl(HDC dc, LPRECT area, UINT type, UINT state)
+{
     return gDrawing ? gReal.drawFrameControl(dc, area, type, state) : TRUE;
 }
 
-BOOL WINAPI GatedDrawIcon(HDC dc, int x, int y, HICON icon) { return gDrawing ? gReal.drawIcon(dc, x, y, icon) : TRUE; }
+BOOL WINAPI GatedDrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    return gDrawing ? gReal.drawIcon(dc, x, y, icon) : TRUE;
+}
 
-BOOL WINAPI GatedDrawIconEx(HDC dc, int x, int y, HICON icon, int w, int h, UINT step, HBRUSH background, UINT flags) {
+BOOL WINAPI GatedDrawIconEx(HDC dc, int x, int y, HICON icon, int w, int h, UINT step, HBRUSH background, UINT flags)
+{
     return gDrawing ? gReal.drawIconEx(dc, x, y, icon, w, h, step, background, flags) : TRUE;
 }
 
 // A text drawn answers its height, which no caller reads but for success (measuring it would
 // cost what drawing it does); measuring (DT_CALCRECT) and the calls that hand back more always run.
-int WINAPI GatedDrawTextA(HDC dc, LPCSTR text, int length, LPRECT area, UINT format) {
+int WINAPI GatedDrawTextA(HDC dc, LPCSTR text, int length, LPRECT area, UINT format)
+{
     if (gDrawing || (format & DT_CALCRECT)) {
         Apply(dc);
         return gReal.drawTextA(dc, text, length, area, format);
@@ -578,7 +711,8 @@ int WINAPI GatedDrawTextA(HDC dc, LPCSTR text, int length, LPRECT area, UINT for
     return 1;
 }
 
-int WINAPI GatedDrawTextW(HDC dc, LPCWSTR text, int length, LPRECT area, UINT format) {
+int WINAPI GatedDrawTextW(HDC dc, LPCWSTR text, int length, LPRECT area, UINT format)
+{
     if (gDrawing || (format & DT_CALCRECT)) {
         Apply(dc);
         return gReal.drawTextW(dc, text, length, area, format);
@@ -586,7 +720,8 @@ int WINAPI GatedDrawTextW(HDC dc, LPCWSTR text, int length, LPRECT area, UINT fo
     return 1;
 }
 
-int WINAPI GatedDrawTextExA(HDC dc, LPSTR text, int length, LPRECT area, UINT format, LPDRAWTEXTPARAMS parameters) {
+int WINAPI GatedDrawTextExA(HDC dc, LPSTR text, int length, LPRECT area, UINT format, LPDRAWTEXTPARAMS parameters)
+{
     if (gDrawing || (format & (DT_CALCRECT | DT_MODIFYSTRING)) || parameters) {
         Apply(dc);
         return gReal.drawTextExA(dc, text, length, area, format, parameters);
@@ -594,7 +729,8 @@ int WINAPI GatedDrawTextExA(HDC dc, LPSTR text, int length, LPRECT area, UINT fo
     return 1;
 }
 
-int WINAPI GatedDrawTextExW(HDC dc, LPWSTR text, int length, LPRECT area, UINT format, LPDRAWTEXTPARAMS parameters) {
+int WINAPI GatedDrawTextExW(HDC dc, LPWSTR text, int length, LPRECT area, UINT format, LPDRAWTEXTPARAMS parameters)
+{
     if (gDrawing || (format & (DT_CALCRECT | DT_MODIFYSTRING)) || parameters) {
         Apply(dc);
         return gReal.drawTextExW(dc, text, length, area, format, parameters);
@@ -607,20 +743,27 @@ int WINAPI GatedDrawTextExW(HDC dc, LPWSTR text, int length, LPRECT area, UINT f
 // window; what the module selects into it stays there until the module selects it out again.
 HDC gWindowStandIn = nullptr;
 
-HDC WINAPI GatedGetDC(HWND window) {
-    if (gDrawing || !window) return gReal.getDC(window);
-    if (!gWindowStandIn) gWindowStandIn = CreateCompatibleDC(nullptr);
+HDC WINAPI GatedGetDC(HWND window)
+{
+    if (gDrawing || !window)
+        return gReal.getDC(window);
+    if (!gWindowStandIn)
+        gWindowStandIn = CreateCompatibleDC(nullptr);
     return gWindowStandIn;
 }
 
-int WINAPI GatedReleaseDC(HWND window, HDC dc) {
-    if (dc && dc == gWindowStandIn) return 1;
+int WINAPI GatedReleaseDC(HWND window, HDC dc)
+{
+    if (dc && dc == gWindowStandIn)
+        return 1;
     Apply(dc);
     return gReal.releaseDC(window, dc);
 }
 
-BOOL WINAPI GatedEndPaint(HWND window, const PAINTSTRUCT* paint) {
-    if (paint) Apply(paint->hdc);
+BOOL WINAPI GatedEndPaint(HWND window, const PAINTSTRUCT* paint)
+{
+    if (paint)
+        Apply(paint->hdc);
     return gReal.endPaint(window, paint);
 }
 
@@ -628,16 +771,18 @@ struct Gate {
     const char* dll;
     const char* function;
     DWORD standIn;
-    void** real;  // where the stand-in finds the function it forwards to
+    void** real; // where the stand-in finds the function it forwards to
 };
 
 // The stand-in and the function it stands for have one type, so a wrong signature does not build.
 template <typename Function>
-Gate MakeGate(const char* dll, const char* function, Function standIn, Function* real) {
+Gate MakeGate(const char* dll, const char* function, Function standIn, Function* real)
+{
     return {dll, function, reinterpret_cast<DWORD>(standIn), reinterpret_cast<void**>(real)};
 }
 
-const std::vector<Gate>& Gates() {
+const std::vector<Gate>& Gates()
+{
     static const std::vector<Gate> gates = {
         MakeGate("gdi32.dll", "BitBlt", &GatedBitBlt, &gReal.bitBlt),
         MakeGate("gdi32.dll", "StretchBlt", &GatedStretchBlt, &gReal.stretchBlt),
@@ -734,9 +879,11 @@ const std::vector<Gate>& Gates() {
 
 // Once per process; the DLLs stay loaded, as the stand-ins may forward for as long as a module
 // keeps what GetProcAddress handed it.
-void ResolveRealFunctions() {
+void ResolveRealFunctions()
+{
     static bool resolved = false;
-    if (resolved) return;
+    if (resolved)
+        return;
     resolved = true;
     for (const Gate& gate : Gates()) {
         HMODULE dll = LoadLibraryA(gate.dll);
@@ -747,50 +894,69 @@ void ResolveRealFunctions() {
 
 // A drawing function the module looks up at run time gets its stand-in. It is known by its
 // address, so that a name that one DLL forwards to another's (msimg32 to gdi32) is found too.
-FARPROC WINAPI GatedGetProcAddress(HMODULE dll, LPCSTR name) {
+FARPROC WINAPI GatedGetProcAddress(HMODULE dll, LPCSTR name)
+{
     const FARPROC found = gRealGetProcAddress(dll, name);
-    if (!found) return found;
+    if (!found)
+        return found;
     for (const Gate& gate : Gates())
-        if (*gate.real == reinterpret_cast<void*>(found)) return reinterpret_cast<FARPROC>(gate.standIn);
+        if (*gate.real == reinterpret_cast<void*>(found))
+            return reinterpret_cast<FARPROC>(gate.standIn);
     return found;
 }
 
-const Gate* GateFor(const char* dll, const char* function) {
+const Gate* GateFor(const char* dll, const char* function)
+{
     for (const Gate& gate : Gates())
-        if (*gate.real && _stricmp(gate.dll, dll) == 0 && std::strcmp(gate.function, function) == 0) return &gate;
+        if (*gate.real && _stricmp(gate.dll, dll) == 0 && std::strcmp(gate.function, function) == 0)
+            return &gate;
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-ModuleDrawing::~ModuleDrawing() { Uninstall(); }
+ModuleDrawing::~ModuleDrawing()
+{
+    Uninstall();
+}
 
-bool ModuleDrawing::Install(HMODULE module) {
+bool ModuleDrawing::Install(HMODULE module)
+{
     Uninstall();
     ResolveRealFunctions();
     const DWORD lookUp = reinterpret_cast<DWORD>(&GatedGetProcAddress);
     ForEachImport(module, [&](const char* dll, const char* function, DWORD* slot) {
         const bool isLookUp = _stricmp(dll, "kernel32.dll") == 0 && std::strcmp(function, "GetProcAddress") == 0;
         const Gate* gate = isLookUp ? nullptr : GateFor(dll, function);
-        if (!isLookUp && !gate) return;
+        if (!isLookUp && !gate)
+            return;
         const DWORD standIn = isLookUp ? lookUp : gate->standIn;
-        if (*slot == standIn) return;  // another gate's
-        if (isLookUp) gRealGetProcAddress = reinterpret_cast<decltype(&::GetProcAddress)>(*slot);
+        if (*slot == standIn)
+            return; // another gate's
+        if (isLookUp)
+            gRealGetProcAddress = reinterpret_cast<decltype(&::GetProcAddress)>(*slot);
         slots.push_back({slot, *slot});
         WriteSlot(slot, standIn);
     });
     return !slots.empty();
 }
 
-void ModuleDrawing::Uninstall() {
-    for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) WriteSlot(slot->first, slot->second);
+void ModuleDrawing::Uninstall()
+{
+    for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot)
+        WriteSlot(slot->first, slot->second);
     slots.clear();
     SetDrawing(true);
 }
 
-void ModuleDrawing::SetDrawing(bool on) {
-    if (on) ApplyAll();
+void ModuleDrawing::SetDrawing(bool on)
+{
+    if (on)
+        ApplyAll();
     gDrawing = on;
 }
 
-bool ModuleDrawing::Drawing() const { return gDrawing; }
+bool ModuleDrawing::Drawing() const
+{
+    return gDrawing;
+}

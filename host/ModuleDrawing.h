@@ -16,7 +16,7 @@
 class ModuleDrawing {
 public:
     ModuleDrawing() = default;
-    ~ModuleDrawing();  // gives the module its imports back, drawing on
+    ~ModuleDrawing(); // gives the module its imports back, drawing on
     ModuleDrawing(const ModuleDrawing&) = delete;
     ModuleDrawing& operator=(const ModuleDrawing&) = delete;
 
@@ -29,5 +29,5 @@ public:
     bool Drawing() const;
 
 private:
-    std::vector<std::pair<DWORD*, DWORD>> slots;  // each redirected slot and what it held
+    std::vector<std::pair<DWORD*, DWORD>> slots; // each redirected slot and what it held
 };

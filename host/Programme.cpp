@@ -12,10 +12,14 @@ const double kSilenceFrom = 4.5;
 const double kBurstFrom = 6.0;
 const double kBurstTo = 6.25;
 
-double Tone(double hz, double t) { return std::sin(2.0 * kPi * hz * t); }
+double Tone(double hz, double t)
+{
+    return std::sin(2.0 * kPi * hz * t);
+}
 
 // Repeatable noise in -1..1 from a frame number and a seed, so any frame can be made on its own.
-double Noise(std::int64_t frame, std::uint32_t seed) {
+double Noise(std::int64_t frame, std::uint32_t seed)
+{
     std::uint32_t x = static_cast<std::uint32_t>(frame) * 2654435761u ^ seed;
     x ^= x >> 16;
     x *= 0x7FEB352Du;
@@ -26,17 +30,23 @@ double Noise(std::int64_t frame, std::uint32_t seed) {
 }
 
 // A decaying hit every period seconds, offset seconds into the period.
-double Hit(double t, double period, double offset, double decay) {
+double Hit(double t, double period, double offset, double decay)
+{
     double since = std::fmod(t - offset, period);
-    if (t < offset) return 0.0;
+    if (t < offset)
+        return 0.0;
     return std::exp(-since / decay);
 }
 
-}  // namespace
+} // namespace
 
-std::string Programme::Description() const { return "the built-in programme, stereo, 48000 Hz"; }
+std::string Programme::Description() const
+{
+    return "the built-in programme, stereo, 48000 Hz";
+}
 
-void Programme::SampleAt(std::int64_t frame, float* left, float* right) {
+void Programme::SampleAt(std::int64_t frame, float* left, float* right)
+{
     const double t = static_cast<double>(frame) / kSampleRate;
     double l = 0.0;
     double r = 0.0;
@@ -70,8 +80,10 @@ void Programme::SampleAt(std::int64_t frame, float* left, float* right) {
     *right = static_cast<float>(r);
 }
 
-long Programme::Read(float* left, float* right, long frames) {
+long Programme::Read(float* left, float* right, long frames)
+{
     long count = 0;
-    for (; count < frames && position < kFrames; ++count, ++position) SampleAt(position, &left[count], &right[count]);
+    for (; count < frames && position < kFrames; ++count, ++position)
+        SampleAt(position, &left[count], &right[count]);
     return count;
 }

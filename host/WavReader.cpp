@@ -33,17 +33,22 @@ struct FormatChunk {
 #pragma pack(pop)
 static_assert(sizeof(FormatChunk) == 40, "the extensible format chunk is 40 bytes");
 
-std::int64_t FileSize(const std::string& path) {
+std::int64_t FileSize(const std::string& path)
+{
     WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return -1;
     return static_cast<std::int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 
 // The first 12 bytes say whether this is a RIFF WAVE file at all.
-bool HasWaveHeader(const std::string& path) {
+bool HasWaveHeader(const std::string& path)
+{
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
     unsigned char head[12] = {0};
     DWORD read = 0;
     const bool ok = ReadFile(handle, head, sizeof head, &read, nullptr) && read == sizeof head;
@@ -53,8 +58,10 @@ bool HasWaveHeader(const std::string& path) {
 
 // The plain format tag of a format chunk, that of the sub-format for the extensible form (0 for
 // a sub-format that is not one of the plain tags).
-WORD PlainTag(const FormatChunk& wave, DWORD chunkSize) {
-    if (wave.formatTag != kFormatExtensible) return wave.formatTag;
+WORD PlainTag(const FormatChunk& wave, DWORD chunkSize)
+{
+    if (wave.formatTag != kFormatExtensible)
+        return wave.formatTag;
     const auto* guid = wave.subFormat;
     return std::memcmp(guid + 4, kSubFormatTail, sizeof kSubFormatTail) == 0 && chunkSize >= 40
                ? static_cast<WORD>(guid[0] | guid[1] << 8)
@@ -62,21 +69,25 @@ WORD PlainTag(const FormatChunk& wave, DWORD chunkSize) {
 }
 
 // Why samples of this encoding are not read; empty for those that are.
-std::string EncodingRefusal(WORD tag, int bits) {
+std::string EncodingRefusal(WORD tag, int bits)
+{
     const bool integerBits = tag == kFormatPcm && (bits == 16 || bits == 24 || bits == 32);
     const bool floatBits = tag == kFormatFloat && bits == 32;
-    if (integerBits || floatBits) return "";
-    const std::string kind = tag == kFormatPcm ? std::to_string(bits) + "-bit integer samples"
+    if (integerBits || floatBits)
+        return "";
+    const std::string kind = tag == kFormatPcm     ? std::to_string(bits) + "-bit integer samples"
                              : tag == kFormatFloat ? std::to_string(bits) + "-bit float samples"
                                                    : "samples in format " + std::to_string(tag);
     return "holds " + kind + "; this meter reads 16-, 24- and 32-bit integer and 32-bit float WAV";
 }
 
-std::int32_t Little16(const unsigned char* p) {
+std::int32_t Little16(const unsigned char* p)
+{
     return static_cast<std::int16_t>(p[0] | p[1] << 8);
 }
 
-std::int32_t Little32(const unsigned char* p) {
+std::int32_t Little32(const unsigned char* p)
+{
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
                                      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
@@ -84,11 +95,14 @@ std::int32_t Little32(const unsigned char* p) {
 // One channel's samples of count frames, stride bytes apart, as floats in -1..1. Scaling by a
 // power of two is exact, so it comes after the one rounding (of a 32-bit code to a float) and
 // gives the float that dividing in double and rounding would.
-void DecodeChannel(const unsigned char* p, long stride, long count, int bits, bool isFloat, float* out) {
+void DecodeChannel(const unsigned char* p, long stride, long count, int bits, bool isFloat, float* out)
+{
     if (isFloat) {
-        for (long k = 0; k < count; ++k) std::memcpy(&out[k], p + k * stride, sizeof(float));
+        for (long k = 0; k < count; ++k)
+            std::memcpy(&out[k], p + k * stride, sizeof(float));
     } else if (bits == 16) {
-        for (long k = 0; k < count; ++k) out[k] = static_cast<float>(Little16(p + k * stride)) * (1.0f / 32768.0f);
+        for (long k = 0; k < count; ++k)
+            out[k] = static_cast<float>(Little16(p + k * stride)) * (1.0f / 32768.0f);
     } else if (bits == 24) {
         // Four bytes read at once as a little-endian word (as on every machine this runs on), the
         // one past the code shifted out; the piece has room for it.
@@ -103,32 +117,42 @@ void DecodeChannel(const unsigned char* p, long stride, long count, int bits, bo
     }
 }
 
-}  // namespace
+} // namespace
 
-WavReader::~WavReader() { Close(); }
+WavReader::~WavReader()
+{
+    Close();
+}
 
-void WavReader::Close() {
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+void WavReader::Close()
+{
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
     file = INVALID_HANDLE_VALUE;
 }
 
-WavStatus WavReader::Fail(WavStatus status, const std::string& why) {
+WavStatus WavReader::Fail(WavStatus status, const std::string& why)
+{
     Close();
     error = "'" + path + "' " + why;
     return status;
 }
 
-WavStatus WavReader::Open(const std::string& filePath) {
+WavStatus WavReader::Open(const std::string& filePath)
+{
     Close();
     path = filePath;
     error.clear();
     frames = framesLeft = framesUnfetched = 0;
     pieceFrames = pieceAt = 0;
     const std::int64_t fileSize = FileSize(path);
-    if (fileSize < 0) return Fail(WavStatus::Missing, "does not exist or is not a file");
-    if (!HasWaveHeader(path)) return Fail(WavStatus::NotWav, "is not a WAV audio file");
+    if (fileSize < 0)
+        return Fail(WavStatus::Missing, "does not exist or is not a file");
+    if (!HasWaveHeader(path))
+        return Fail(WavStatus::NotWav, "is not a WAV audio file");
     HMMIO riffFile = mmioOpenA(const_cast<char*>(path.c_str()), nullptr, MMIO_READ | MMIO_ALLOCBUF | MMIO_DENYWRITE);
-    if (!riffFile) return Fail(WavStatus::Missing, "cannot be opened for reading");
+    if (!riffFile)
+        return Fail(WavStatus::Missing, "cannot be opened for reading");
     MMCKINFO riff = {};
     riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
     DWORD dataOffset = 0;
@@ -139,7 +163,8 @@ WavStatus WavReader::Open(const std::string& filePath) {
     return status == WavStatus::Opened ? OpenAudio(dataOffset) : status;
 }
 
-WavStatus WavReader::ReadFormat(HMMIO riffFile, const MMCKINFO& riff, std::int64_t fileSize, DWORD* dataOffset) {
+WavStatus WavReader::ReadFormat(HMMIO riffFile, const MMCKINFO& riff, std::int64_t fileSize, DWORD* dataOffset)
+{
     // A RIFF chunk that claims more than the file holds was cut short; a chunk missing from a
     // whole file means a file without it.
     const bool cutShort = static_cast<std::int64_t>(riff.cksize) + 8 > fileSize;
@@ -163,7 +188,8 @@ WavStatus WavReader::ReadFormat(HMMIO riffFile, const MMCKINFO& riff, std::int64
     const std::string encodingRefusal = EncodingRefusal(tag, bits);
     if (encodingRefusal.empty()) {
         const WavStatus layout = CheckLayout(wave.samplesPerSecond, wave.blockAlign);
-        if (layout != WavStatus::Opened) return layout;
+        if (layout != WavStatus::Opened)
+            return layout;
     }
 
     MMCKINFO data = {};
@@ -175,7 +201,8 @@ WavStatus WavReader::ReadFormat(HMMIO riffFile, const MMCKINFO& riff, std::int64
     if (static_cast<std::int64_t>(data.cksize) > present)
         return Fail(WavStatus::Truncated, "is truncated: it holds " + std::to_string(present < 0 ? 0 : present) +
                                               " of its " + std::to_string(data.cksize) + " bytes of audio");
-    if (!encodingRefusal.empty()) return Fail(WavStatus::UnsupportedEncoding, encodingRefusal);
+    if (!encodingRefusal.empty())
+        return Fail(WavStatus::UnsupportedEncoding, encodingRefusal);
     // A part frame at the end carries no sample of every channel: it is left out.
     frames = framesLeft = framesUnfetched = data.cksize / frameBytes;
     *dataOffset = data.dwDataOffset;
@@ -183,7 +210,8 @@ WavStatus WavReader::ReadFormat(HMMIO riffFile, const MMCKINFO& riff, std::int64
 }
 
 // The channels, rate and frame size of samples in an encoding that is read.
-WavStatus WavReader::CheckLayout(std::uint32_t rate, int blockAlign) {
+WavStatus WavReader::CheckLayout(std::uint32_t rate, int blockAlign)
+{
     if (channels != 1 && channels != 2)
         return Fail(WavStatus::Unsupported,
                     "has " + std::to_string(channels) + " channels; this meter reads mono and stereo WAV");
@@ -198,7 +226,8 @@ WavStatus WavReader::CheckLayout(std::uint32_t rate, int blockAlign) {
     return WavStatus::Opened;
 }
 
-WavStatus WavReader::OpenAudio(DWORD dataOffset) {
+WavStatus WavReader::OpenAudio(DWORD dataOffset)
+{
     file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                        nullptr);
     LARGE_INTEGER at = {};
@@ -206,24 +235,27 @@ WavStatus WavReader::OpenAudio(DWORD dataOffset) {
     if (file == INVALID_HANDLE_VALUE || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN))
         return Fail(WavStatus::Missing, "cannot be opened for reading");
     const std::int64_t pieceFramesMost = std::min<std::int64_t>(frames, kPieceBytes / frameBytes);
-    piece.resize(static_cast<size_t>(pieceFramesMost) * frameBytes + 1);  // a 24-bit code is read as four bytes
+    piece.resize(static_cast<size_t>(pieceFramesMost) * frameBytes + 1); // a 24-bit code is read as four bytes
     return WavStatus::Opened;
 }
 
-std::string WavReader::Description() const {
+std::string WavReader::Description() const
+{
     std::string text = channels == 1 ? "mono " : "stereo ";
     text += std::to_string(bits) + (isFloat ? "-bit float" : "-bit integer");
     return text + ", " + std::to_string(sampleRate) + " Hz";
 }
 
 // The next piece of whole frames from the file.
-bool WavReader::ReadPiece() {
+bool WavReader::ReadPiece()
+{
     const long count = static_cast<long>(std::min<std::int64_t>(framesUnfetched, kPieceBytes / frameBytes));
     const DWORD bytes = static_cast<DWORD>(count) * frameBytes;
     DWORD got = 0;
     while (got < bytes) {
         DWORD read = 0;
-        if (!ReadFile(file, piece.data() + got, bytes - got, &read, nullptr) || read == 0) return false;
+        if (!ReadFile(file, piece.data() + got, bytes - got, &read, nullptr) || read == 0)
+            return false;
         got += read;
     }
     pieceFrames = count;
@@ -232,7 +264,8 @@ bool WavReader::ReadPiece() {
     return true;
 }
 
-void WavReader::Decode(const unsigned char* p, long count, float* left, float* right) const {
+void WavReader::Decode(const unsigned char* p, long count, float* left, float* right) const
+{
     DecodeChannel(p, frameBytes, count, bits, isFloat, left);
     if (channels == 2)
         DecodeChannel(p + bits / 8, frameBytes, count, bits, isFloat, right);
@@ -240,10 +273,14 @@ void WavReader::Decode(const unsigned char* p, long count, float* left, float* r
         std::copy(left, left + count, right);
 }
 
-long WavReader::Read(float* left, float* right, long want) {
-    if (file == INVALID_HANDLE_VALUE) return -1;
-    if (want > framesLeft) want = static_cast<long>(framesLeft);
-    if (want <= 0) return 0;
+long WavReader::Read(float* left, float* right, long want)
+{
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    if (want > framesLeft)
+        want = static_cast<long>(framesLeft);
+    if (want <= 0)
+        return 0;
     for (long done = 0; done < want;) {
         if (pieceAt == pieceFrames && !ReadPiece()) {
             // What was read of a piece is gone: no later read may go on from there.

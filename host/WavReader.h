@@ -14,7 +14,14 @@
 
 // UnsupportedEncoding: a whole WAV file whose samples are in an encoding this reader does not
 // take (8-bit, 64-bit float, compressed...), which a converter may still read.
-enum class WavStatus { Opened, Missing, NotWav, Truncated, Unsupported, UnsupportedEncoding };
+enum class WavStatus {
+    Opened,
+    Missing,
+    NotWav,
+    Truncated,
+    Unsupported,
+    UnsupportedEncoding
+};
 
 class WavReader : public AudioSource {
 public:
@@ -58,6 +65,6 @@ private:
     std::int64_t framesUnfetched = 0; // not yet read from the file
     std::vector<unsigned char> piece; // whole frames read from the file
     long pieceFrames = 0;
-    long pieceAt = 0;                 // the next frame of the piece to hand out
+    long pieceAt = 0; // the next frame of the piece to hand out
     std::string error;
 };

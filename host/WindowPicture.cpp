@@ -4,25 +4,28 @@
 
 namespace {
 
-bool OnScreen(HWND window, int width, int height) {
+bool OnScreen(HWND window, int width, int height)
+{
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
     return origin.x >= 0 && origin.y >= 0 && origin.x + width <= GetSystemMetrics(SM_CXSCREEN) &&
            origin.y + height <= GetSystemMetrics(SM_CYSCREEN);
 }
 
-}  // namespace
+} // namespace
 
-Picture CaptureWindow(HWND window) {
+Picture CaptureWindow(HWND window)
+{
     Picture picture;
     RECT client = {};
-    if (!window || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return picture;
+    if (!window || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0)
+        return picture;
     const int width = client.right;
     const int height = client.bottom;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biHeight = -height; // top row first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -61,9 +64,11 @@ Picture CaptureWindow(HWND window) {
         picture.width = width;
         picture.height = height;
         picture.pixels.assign(from, from + static_cast<size_t>(width) * height);
-        for (std::uint32_t& pixel : picture.pixels) pixel &= 0x00FFFFFF;
+        for (std::uint32_t& pixel : picture.pixels)
+            pixel &= 0x00FFFFFF;
     }
-    if (bitmap) DeleteObject(bitmap);
+    if (bitmap)
+        DeleteObject(bitmap);
     DeleteDC(copy);
     ReleaseDC(window, source);
     return picture;
@@ -71,17 +76,20 @@ Picture CaptureWindow(HWND window) {
 
 namespace {
 
-void Append(void* context, void* data, int size) {
+void Append(void* context, void* data, int size)
+{
     auto* out = static_cast<std::vector<unsigned char>*>(context);
     const auto* bytes = static_cast<const unsigned char*>(data);
     out->insert(out->end(), bytes, bytes + size);
 }
 
-}  // namespace
+} // namespace
 
-std::vector<unsigned char> EncodePng(const Picture& picture) {
+std::vector<unsigned char> EncodePng(const Picture& picture)
+{
     std::vector<unsigned char> png;
-    if (picture.width <= 0 || picture.height <= 0) return png;
+    if (picture.width <= 0 || picture.height <= 0)
+        return png;
     std::vector<unsigned char> rgb;
     rgb.reserve(picture.pixels.size() * 3);
     for (std::uint32_t pixel : picture.pixels) {

@@ -10,7 +10,7 @@
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, top row first
 
     std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };

@@ -6,9 +6,16 @@
 namespace {
 
 // Exit statuses, one per way the module can fail to come up.
-enum ExitStatus { kExitListed = 0, kExitUsage = 2, kExitMissing = 3, kExitNotAModule = 4, kExitOpenFailed = 5 };
+enum ExitStatus {
+    kExitListed = 0,
+    kExitUsage = 2,
+    kExitMissing = 3,
+    kExitNotAModule = 4,
+    kExitOpenFailed = 5
+};
 
-void PrintModule(const std::string& path, const HostModule& module) {
+void PrintModule(const std::string& path, const HostModule& module)
+{
     const KsModuleIdentity& identity = module.Identity();
     std::printf("Module:       %s\n", path.c_str());
     std::printf("Manufacturer: %s (%s)\n", identity.manufacturer, CodeText(identity.manufacturerCode).c_str());
@@ -22,9 +29,10 @@ void PrintModule(const std::string& path, const HostModule& module) {
     }
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: kshost MODULE.dpm\n");
         return kExitUsage;

@@ -3,8 +3,10 @@
 // says what else is wrong with a file). Prints nothing.
 #include "WavReader.h"
 
-int main(int argc, char** argv) {
-    if (argc != 2) return 0;
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 0;
     WavReader reader;
     return reader.Open(argv[1]) == WavStatus::UnsupportedEncoding ? 1 : 0;
 }

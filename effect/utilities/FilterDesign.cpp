@@ -71,23 +71,17 @@ Section highShelf1(const DesignValues& v, double sampleRate)
 Section lowShelf(const DesignValues& v)
 {
     const double A = v.A, c = v.c, r = v.twoSqrtAAlpha;
-    return {A * ((A + 1.0) - (A - 1.0) * c + r),
-            2.0 * A * ((A - 1.0) - (A + 1.0) * c),
-            A * ((A + 1.0) - (A - 1.0) * c - r),
-            (A + 1.0) + (A - 1.0) * c + r,
-            -2.0 * ((A - 1.0) + (A + 1.0) * c),
-            (A + 1.0) + (A - 1.0) * c - r};
+    return {A * ((A + 1.0) - (A - 1.0) * c + r), 2.0 * A * ((A - 1.0) - (A + 1.0) * c),
+            A * ((A + 1.0) - (A - 1.0) * c - r), (A + 1.0) + (A - 1.0) * c + r,
+            -2.0 * ((A - 1.0) + (A + 1.0) * c),  (A + 1.0) + (A - 1.0) * c - r};
 }
 
 Section highShelf(const DesignValues& v)
 {
     const double A = v.A, c = v.c, r = v.twoSqrtAAlpha;
-    return {A * ((A + 1.0) + (A - 1.0) * c + r),
-            -2.0 * A * ((A - 1.0) + (A + 1.0) * c),
-            A * ((A + 1.0) + (A - 1.0) * c - r),
-            (A + 1.0) - (A - 1.0) * c + r,
-            2.0 * ((A - 1.0) - (A + 1.0) * c),
-            (A + 1.0) - (A - 1.0) * c - r};
+    return {A * ((A + 1.0) + (A - 1.0) * c + r), -2.0 * A * ((A - 1.0) + (A + 1.0) * c),
+            A * ((A + 1.0) + (A - 1.0) * c - r), (A + 1.0) - (A - 1.0) * c + r,
+            2.0 * ((A - 1.0) - (A + 1.0) * c),   (A + 1.0) - (A - 1.0) * c - r};
 }
 
 // Peaking filter with a prescribed Nyquist gain (Orfanidis), designed as a boost and turned
@@ -115,10 +109,8 @@ Section peak(const DesignValues& v, double q)
     const double PB = std::sqrt(G2 * (PA * PA) - D);
 
     if (v.gain > 1.0)
-        return {GN + W2 + PB, -2.0 * (GN - W2), GN + W2 - PB,
-                1.0 + W2 + PA, -2.0 * (1.0 - W2), 1.0 + W2 - PA};
-    return {1.0 + W2 + PA, -2.0 * (1.0 - W2), 1.0 + W2 - PA,
-            GN + W2 + PB, -2.0 * (GN - W2), GN + W2 - PB};
+        return {GN + W2 + PB, -2.0 * (GN - W2), GN + W2 - PB, 1.0 + W2 + PA, -2.0 * (1.0 - W2), 1.0 + W2 - PA};
+    return {1.0 + W2 + PA, -2.0 * (1.0 - W2), 1.0 + W2 - PA, GN + W2 + PB, -2.0 * (GN - W2), GN + W2 - PB};
 }
 
 Section designSection(double sampleRate, int32_t type, double frequency, double q, double gain)
@@ -137,18 +129,15 @@ Section designSection(double sampleRate, int32_t type, double frequency, double 
     case kFilterAllpass1:
         return {g * (T - 1.0), g * (T + 1.0), 0.0, T + 1.0, T - 1.0, 0.0};
     case kFilterLowpass:
-        return {g * (1.0 - c) / 2.0, g * (1.0 - c), g * (1.0 - c) / 2.0,
-                1.0 + alpha, -2.0 * c, 1.0 - alpha};
+        return {g * (1.0 - c) / 2.0, g * (1.0 - c), g * (1.0 - c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha};
     case kFilterHighpass:
-        return {g * (1.0 + c) / 2.0, -g * (1.0 + c), g * (1.0 + c) / 2.0,
-                1.0 + alpha, -2.0 * c, 1.0 - alpha};
+        return {g * (1.0 + c) / 2.0, -g * (1.0 + c), g * (1.0 + c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha};
     case kFilterLowShelf:
         return lowShelf(v);
     case kFilterHighShelf:
         return highShelf(v);
     case kFilterAllpass:
-        return {g * (1.0 - alpha), -2.0 * g * c, g * (1.0 + alpha),
-                1.0 + alpha, -2.0 * c, 1.0 - alpha};
+        return {g * (1.0 - alpha), -2.0 * g * c, g * (1.0 + alpha), 1.0 + alpha, -2.0 * c, 1.0 - alpha};
     case kFilterPeak:
         return peak(v, q);
     default:
@@ -224,8 +213,8 @@ void analogPolynomials(Complex& num, Complex& den, double h, int32_t type, doubl
 
 } // namespace
 
-BiquadCoefficients& designBiquad(BiquadCoefficients& out, double sampleRate, int32_t type,
-                                 double frequency, double q, double gain)
+BiquadCoefficients& designBiquad(BiquadCoefficients& out, double sampleRate, int32_t type, double frequency, double q,
+                                 double gain)
 {
     const Section s = designSection(sampleRate, type, frequency, q, gain);
     out.b0 = s.b0 / s.a0;
@@ -236,8 +225,7 @@ BiquadCoefficients& designBiquad(BiquadCoefficients& out, double sampleRate, int
     return out;
 }
 
-void analogResponse(double out[2], double at, int32_t type, double frequency, double q,
-                    double gain)
+void analogResponse(double out[2], double at, int32_t type, double frequency, double q, double gain)
 {
     Complex num, den;
     analogPolynomials(num, den, at / frequency, type, q, gain);
@@ -246,13 +234,11 @@ void analogResponse(double out[2], double at, int32_t type, double frequency, do
     out[1] = (num.im * den.re - num.re * den.im) / magnitude2;
 }
 
-BiquadCoefficients& bilinearTransform(BiquadCoefficients& out, double sampleRate,
-                                      double prewarpFrequency, double num2, double num1,
-                                      double num0, double den2, double den1, double den0)
+BiquadCoefficients& bilinearTransform(BiquadCoefficients& out, double sampleRate, double prewarpFrequency, double num2,
+                                      double num1, double num0, double den2, double den1, double den0)
 {
     const double fw = prewarpFrequency;
-    const double o = fw > kTiny ? 2.0 * sampleRate * std::tan(kPi * fw / sampleRate) / (kTwoPi * fw)
-                                : 1.0;
+    const double o = fw > kTiny ? 2.0 * sampleRate * std::tan(kPi * fw / sampleRate) / (kTwoPi * fw) : 1.0;
     const double n2 = num2 / (o * o), n1 = num1 / o;
     const double d2 = den2 / (o * o), d1 = den1 / o;
     const double k = 2.0 * sampleRate;

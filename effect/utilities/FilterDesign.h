@@ -38,21 +38,19 @@ enum FilterType : int32_t {
 // Degenerate arguments are not checked: q = 0 or sampleRate = 0 give infinite or
 // not-a-number coefficients (sampleRate = 0 gives all not-a-number for every type but
 // kFilterNone), as does a peaking design whose square roots turn negative.
-BiquadCoefficients& designBiquad(BiquadCoefficients& out, double sampleRate, int32_t type,
-                                 double frequency, double q, double gain);
+BiquadCoefficients& designBiquad(BiquadCoefficients& out, double sampleRate, int32_t type, double frequency, double q,
+                                 double gain);
 
 // Response of the analog prototype of a type at s = j·at/frequency: out[0] real part,
 // out[1] imaginary part. frequency = 0 gives a not-a-number part for every type but
 // kFilterNone.
-void analogResponse(double out[2], double at, int32_t type, double frequency, double q,
-                    double gain);
+void analogResponse(double out[2], double at, int32_t type, double frequency, double q, double gain);
 
 // Maps (num2·s² + num1·s + num0) / (den2·s² + den1·s + den0), s in radians per second, to a
 // digital section by the bilinear transform, prewarped so that the responses match at
 // prewarpFrequency (no prewarping at 1e-14 Hz or below).
-BiquadCoefficients& bilinearTransform(BiquadCoefficients& out, double sampleRate,
-                                      double prewarpFrequency, double num2, double num1,
-                                      double num0, double den2, double den1, double den0);
+BiquadCoefficients& bilinearTransform(BiquadCoefficients& out, double sampleRate, double prewarpFrequency, double num2,
+                                      double num1, double num0, double den2, double den1, double den0);
 
 // Turns the section H(z) into H(z) − 1.
 BiquadCoefficients& subtractUnity(BiquadCoefficients& c);

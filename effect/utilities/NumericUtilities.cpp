@@ -95,8 +95,7 @@ float valueToPosition(float value, float low, float high, bool logarithmic)
         const float logLow = static_cast<float>(std::log(static_cast<double>(low)));
         const float logValue = static_cast<float>(std::log(static_cast<double>(value)));
         const float logHigh = static_cast<float>(std::log(static_cast<double>(high)));
-        p = static_cast<float>((static_cast<double>(logValue) - logLow)
-                               / (static_cast<double>(logHigh) - logLow));
+        p = static_cast<float>((static_cast<double>(logValue) - logLow) / (static_cast<double>(logHigh) - logLow));
     }
     // A zero-width range divides by zero: ±infinity is limited, 0/0 stays not-a-number.
     if (p > 1.0f)

@@ -67,8 +67,7 @@ int32_t monicRoots(double out[4], const double* coeffs, int32_t n)
     case 3:
         return solveCubic(out, coeffs[2] / lead, coeffs[1] / lead, coeffs[0] / lead);
     default:
-        return solveQuartic(out, coeffs[3] / lead, coeffs[2] / lead, coeffs[1] / lead,
-                            coeffs[0] / lead);
+        return solveQuartic(out, coeffs[3] / lead, coeffs[2] / lead, coeffs[1] / lead, coeffs[0] / lead);
     }
 }
 
@@ -117,8 +116,8 @@ int32_t solveCubic(double out[3], double a, double b, double c)
 int32_t solveQuartic(double out[4], double a, double b, double c, double d)
 {
     // (x + a/4)⁴; with a = 0 the quotients are not finite and the test fails.
-    if (std::fabs(8.0 * b / a - 3.0 * a) < kTiny && std::fabs(16.0 * c / a - a * a) < kTiny
-        && std::fabs(256.0 * d / a - a * a * a) < kTiny) {
+    if (std::fabs(8.0 * b / a - 3.0 * a) < kTiny && std::fabs(16.0 * c / a - a * a) < kTiny &&
+        std::fabs(256.0 * d / a - a * a * a) < kTiny) {
         for (int k = 0; k < 4; ++k)
             out[k] = -a / 4.0;
         return 0;
@@ -145,8 +144,7 @@ int32_t solveQuartic(double out[4], double a, double b, double c, double d)
     return result;
 }
 
-void polynomialToSections(SecondOrderSection* out, const double* coeffs, int32_t degree,
-                          int32_t sectionCount)
+void polynomialToSections(SecondOrderSection* out, const double* coeffs, int32_t degree, int32_t sectionCount)
 {
     int32_t n = degree;
     while (n >= 0 && std::fabs(coeffs[n]) < kTiny)
@@ -162,8 +160,7 @@ void polynomialToSections(SecondOrderSection* out, const double* coeffs, int32_t
     for (; i < n / 2 && i < sectionCount; ++i) {
         const double first = roots[2 * i];
         const double second = roots[2 * i + 1];
-        out[i] = (complexPairs >> i) & 1 ? complexPairSection(g, first, second)
-                                         : realPairSection(g, first, second);
+        out[i] = (complexPairs >> i) & 1 ? complexPairSection(g, first, second) : realPairSection(g, first, second);
     }
     if (n % 2 == 1 && i < sectionCount) {
         // The odd real root: the single root of degree 1, the cubic's out[2] of degree 3.

@@ -35,5 +35,4 @@ int32_t solveQuartic(double out[4], double a, double b, double c, double d);
 // coefficient's magnitude spread evenly over them. Writes nothing when the trimmed degree is
 // 0 or above 4, or sectionCount is below 1. With too few sections the roots that do not fit
 // are dropped.
-void polynomialToSections(SecondOrderSection* out, const double* coeffs, int32_t degree,
-                          int32_t sectionCount);
+void polynomialToSections(SecondOrderSection* out, const double* coeffs, int32_t degree, int32_t sectionCount);

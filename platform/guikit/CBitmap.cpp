@@ -3,17 +3,24 @@
 #include "CDrawContext.h"
 #include "ModuleInstance.h"
 
-CBitmap::CBitmap(long resourceID) : resourceID(resourceID) {
+CBitmap::CBitmap(long resourceID) : resourceID(resourceID)
+{
     // Without a module instance LoadBitmap would reach the system's own bitmaps: load nothing.
-    if (gAdapterModuleInstance) adopt(LoadBitmapA(gAdapterModuleInstance, MAKEINTRESOURCEA(resourceID)));
+    if (gAdapterModuleInstance)
+        adopt(LoadBitmapA(gAdapterModuleInstance, MAKEINTRESOURCEA(resourceID)));
 }
 
-CBitmap::CBitmap(HBITMAP handle) { adopt(handle); }
+CBitmap::CBitmap(HBITMAP handle)
+{
+    adopt(handle);
+}
 
 // The loaded or handed-over bitmap is copied into the kit's own pixels and deleted.
-void CBitmap::adopt(HBITMAP loaded) {
+void CBitmap::adopt(HBITMAP loaded)
+{
     guikit::loadBlendFunction();
-    if (!loaded) return;
+    if (!loaded)
+        return;
     BITMAP info = {};
     if (GetObjectA(loaded, sizeof info, &info)) {
         const long w = info.bmWidth;
@@ -27,8 +34,8 @@ void CBitmap::adopt(HBITMAP loaded) {
         layout.bmiHeader.biBitCount = 32;
         layout.bmiHeader.biCompression = BI_RGB;
         GdiFlush();
-        if (image.isValid() && GetDIBits(image.dc(), loaded, 0, static_cast<UINT>(h), image.pixels(), &layout,
-                                         DIB_RGB_COLORS) == h) {
+        if (image.isValid() &&
+            GetDIBits(image.dc(), loaded, 0, static_cast<UINT>(h), image.pixels(), &layout, DIB_RGB_COLORS) == h) {
             width = w;
             height = h;
         } else {
@@ -39,23 +46,29 @@ void CBitmap::adopt(HBITMAP loaded) {
     prepareKey();
 }
 
-void CBitmap::setTransparentColor(const CColor& color) {
+void CBitmap::setTransparentColor(const CColor& color)
+{
     transparentColor = color;
-    if (guikit::toPixel(color) != preparedKey) prepareKey();
+    if (guikit::toPixel(color) != preparedKey)
+        prepareKey();
 }
 
-void CBitmap::prepareKey() {
+void CBitmap::prepareKey()
+{
     keyMask.release();
     keyedImage.release();
     keyUnavailable = false;
     preparedKey = guikit::toPixel(transparentColor);
-    if (!image.isValid()) return;
+    if (!image.isValid())
+        return;
     const uint32_t* pixels = image.pixels();
     const long count = width * height;
     long keyed = 0;
-    for (long i = 0; i < count; ++i) keyed += (pixels[i] & 0xFFFFFF) == preparedKey ? 1 : 0;
+    for (long i = 0; i < count; ++i)
+        keyed += (pixels[i] & 0xFFFFFF) == preparedKey ? 1 : 0;
     // Without a pixel of the key colour a keyed draw is a plain copy.
-    if (keyed == 0) return;
+    if (keyed == 0)
+        return;
     keyMask.reset(width, height);
     keyedImage.reset(width, height);
     if (!keyMask.isValid() || !keyedImage.isValid()) {
@@ -73,23 +86,29 @@ void CBitmap::prepareKey() {
     GdiFlush();
 }
 
-bool CBitmap::place(CDrawContext* context, const CRect& rect, const CPoint& offset, guikit::Blit& blit) const {
-    if (!isLoaded() || !context || !context->getSystemContext()) return false;
+bool CBitmap::place(CDrawContext* context, const CRect& rect, const CPoint& offset, guikit::Blit& blit) const
+{
+    if (!isLoaded() || !context || !context->getSystemContext())
+        return false;
     CRect clip;
     context->getClipRect(clip);
     blit = guikit::clipToArea(guikit::clipToSource(rect, offset, width, height), clip);
     return !blit.isEmpty();
 }
 
-void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset) {
+void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset)
+{
     guikit::Blit b;
-    if (!place(context, rect, offset, b)) return;
+    if (!place(context, rect, offset, b))
+        return;
     BitBlt(context->getSystemContext(), b.x, b.y, b.width, b.height, image.dc(), b.sx, b.sy, SRCCOPY);
 }
 
-void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset) {
+void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset)
+{
     guikit::Blit b;
-    if (keyUnavailable || !place(context, rect, offset, b)) return;
+    if (keyUnavailable || !place(context, rect, offset, b))
+        return;
     HDC dest = context->getSystemContext();
     if (!keyMask.isValid()) {
         BitBlt(dest, b.x, b.y, b.width, b.height, image.dc(), b.sx, b.sy, SRCCOPY);
@@ -99,9 +118,11 @@ void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CP
     BitBlt(dest, b.x, b.y, b.width, b.height, keyedImage.dc(), b.sx, b.sy, SRCPAINT);
 }
 
-void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, unsigned char alpha) {
+void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, unsigned char alpha)
+{
     guikit::Blit b;
-    if (alpha == 0 || !place(context, rect, offset, b)) return;
+    if (alpha == 0 || !place(context, rect, offset, b))
+        return;
     // A blend at full alpha is the bitmap itself.
     if (alpha == 255) {
         BitBlt(context->getSystemContext(), b.x, b.y, b.width, b.height, image.dc(), b.sx, b.sy, SRCCOPY);

@@ -10,7 +10,8 @@
 #include <ole2.h>
 
 CFrame::CFrame(const CRect& size, void* systemWindow, PluginGUIEditor* editor)
-    : CViewContainer(size, this, nullptr), editor(editor) {
+    : CViewContainer(size, this, nullptr), editor(editor)
+{
     // Views, the back buffer and the window share one coordinate system, that of the window.
     this->size.moveTo(0, 0);
     oleInitialized = SUCCEEDED(OleInitialize(nullptr));
@@ -21,7 +22,8 @@ CFrame::CFrame(const CRect& size, void* systemWindow, PluginGUIEditor* editor)
     initFrame(systemWindow);
 }
 
-void CFrame::releaseKitResources() {
+void CFrame::releaseKitResources()
+{
     // No one else holds a modal view still shown: the frame releases it.
     if (CView* modal = modalView) {
         setModalView(nullptr);
@@ -30,35 +32,42 @@ void CFrame::releaseKitResources() {
     focusView = nullptr;
     // The kit never changes the cursor, so there is none to restore.
     setDropActive(false);
-    if (oleInitialized) OleUninitialize();
+    if (oleInitialized)
+        OleUninitialize();
     oleInitialized = false;
     delete backBuffer;
     backBuffer = nullptr;
-    if (alphaBlendLibrary) FreeLibrary(alphaBlendLibrary);
+    if (alphaBlendLibrary)
+        FreeLibrary(alphaBlendLibrary);
     alphaBlendLibrary = nullptr;
 }
 
-bool CFrame::isTypeOf(const char* name) const {
+bool CFrame::isTypeOf(const char* name) const
+{
     return std::strcmp(name, "CFrame") == 0 || CViewContainer::isTypeOf(name);
 }
 
 // Where the frame's background leaves an area's pixels as they were, they are first made the
 // black the back buffer starts with: a redraw never shows what the buffer held before it.
-void CFrame::clearUncovered(CDrawContext* context, const CRect& area) {
+void CFrame::clearUncovered(CDrawContext* context, const CRect& area)
+{
     const bool covered = background ? background->isLoaded() && !transparencyEnabled &&
                                           background->getWidth() >= area.right && background->getHeight() >= area.bottom
                                     : backgroundColor.alpha != 0;
-    if (covered) return;
+    if (covered)
+        return;
     const CColor fill = context->getFillColor();
     context->setFillColor(kBlackCColor);
     context->fillRect(area);
     context->setFillColor(fill);
 }
 
-void CFrame::redrawArea(CDrawContext* context, const CRect& area) {
+void CFrame::redrawArea(CDrawContext* context, const CRect& area)
+{
     CRect clipped = area;
     clipped.normalize().bound(size);
-    if (clipped.isEmpty()) return;
+    if (clipped.isEmpty())
+        return;
     if (backBuffer && backBuffer->getSystemContext()) {
         clearUncovered(backBuffer, clipped);
         CViewContainer::drawRect(backBuffer, clipped);
@@ -70,41 +79,53 @@ void CFrame::redrawArea(CDrawContext* context, const CRect& area) {
     }
 }
 
-void CFrame::copyToWindow(const CRect* areas, int count) {
-    if (!windowHandle || !backBuffer || count <= 0) return;
+void CFrame::copyToWindow(const CRect* areas, int count)
+{
+    if (!windowHandle || !backBuffer || count <= 0)
+        return;
     // One device context of the window for every area of the pass.
     CDrawContext window(this, nullptr, windowHandle);
     for (int i = 0; i < count; ++i) {
         CRect clipped = areas[i];
         clipped.normalize().bound(size);
-        if (!clipped.isEmpty()) backBuffer->copyFrom(&window, clipped, CPoint(clipped.left, clipped.top));
+        if (!clipped.isEmpty())
+            backBuffer->copyFrom(&window, clipped, CPoint(clipped.left, clipped.top));
     }
 }
 
-void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {
+void CFrame::drawRect(CDrawContext* context, const CRect& updateRect)
+{
     redrawArea(context, updateRect);
     // A context on another window (the system window) does not reach the frame's own window,
     // which lies over it: that one is brought up to date too.
-    if (!context || context->getWindow() != windowHandle) copyToWindow(&updateRect, 1);
+    if (!context || context->getWindow() != windowHandle)
+        copyToWindow(&updateRect, 1);
 }
 
-void CFrame::draw(CDrawContext* context) {
+void CFrame::draw(CDrawContext* context)
+{
     invalidAreaCount = 0;
     redrawArea(context, size);
-    if (!context || context->getWindow() != windowHandle) copyToWindow(&size, 1);
+    if (!context || context->getWindow() != windowHandle)
+        copyToWindow(&size, 1);
     CView::setDirty(false);
 }
 
-void CFrame::draw(CView* view) {
-    if (view && view->getFrame() != this) return;
+void CFrame::draw(CView* view)
+{
+    if (view && view->getFrame() != this)
+        return;
     const CRect area = view ? view->getViewSize() : size;
-    if (!view) invalidAreaCount = 0;
+    if (!view)
+        invalidAreaCount = 0;
     redrawArea(nullptr, area);
     copyToWindow(&area, 1);
-    if (!view) CView::setDirty(false);
+    if (!view)
+        CView::setDirty(false);
 }
 
-void CFrame::idle() {
+void CFrame::idle()
+{
     if (CView::isDirty()) {
         invalidAreaCount = 0;
         redrawArea(nullptr, size);
@@ -120,21 +141,26 @@ void CFrame::idle() {
     const int count = invalidAreaCount;
     std::copy(invalidAreas, invalidAreas + count, areas);
     invalidAreaCount = 0;
-    for (int i = 0; i < count; ++i) redrawArea(nullptr, areas[i]);
+    for (int i = 0; i < count; ++i)
+        redrawArea(nullptr, areas[i]);
     drawUnchangedViews(areas, count);
     copyToWindow(areas, count);
 }
 
-void CFrame::addDirtyView(CView* view, bool changesPixels) {
+void CFrame::addDirtyView(CView* view, bool changesPixels)
+{
     // Without room the view's whole rectangle is redrawn, which lies in one area: more than
     // needed, never less.
-    if (dirtyViewCount < kMaxDirtyViews) dirtyViews[dirtyViewCount++] = {view, changesPixels};
-    else invalidRect(view->getViewSize());
+    if (dirtyViewCount < kMaxDirtyViews)
+        dirtyViews[dirtyViewCount++] = {view, changesPixels};
+    else
+        invalidRect(view->getViewSize());
 }
 
 // A view that two areas meet would be drawn in both: its draw, which may step its state, runs
 // once per idle only when the areas it meets are one.
-void CFrame::keepEachDirtyViewInOneArea() {
+void CFrame::keepEachDirtyViewInOneArea()
+{
     for (bool merged = true; merged;) {
         merged = false;
         for (int i = 0; i < dirtyViewCount; ++i) {
@@ -142,18 +168,21 @@ void CFrame::keepEachDirtyViewInOneArea() {
             CRect met;
             int meeting = 0;
             for (int a = 0; a < invalidAreaCount; ++a) {
-                if (!visible.rectOverlap(invalidAreas[a])) continue;
+                if (!visible.rectOverlap(invalidAreas[a]))
+                    continue;
                 met.unite(invalidAreas[a]);
                 ++meeting;
             }
-            if (meeting < 2) continue;
+            if (meeting < 2)
+                continue;
             invalidRect(met);
             merged = true;
         }
     }
 }
 
-CRect CFrame::visibleRect(const CView* view) const {
+CRect CFrame::visibleRect(const CView* view) const
+{
     CRect visible = view->getViewSize();
     visible.normalize();
     for (const CView* parent = view->getParentView(); parent; parent = parent->getParentView())
@@ -161,37 +190,46 @@ CRect CFrame::visibleRect(const CView* view) const {
     return visible;
 }
 
-void CFrame::drawUnchangedViews(const CRect* areas, int count) {
+void CFrame::drawUnchangedViews(const CRect* areas, int count)
+{
     const int views = dirtyViewCount;
     dirtyViewCount = 0;
-    if (!backBuffer || !backBuffer->getSystemContext()) return;
+    if (!backBuffer || !backBuffer->getSystemContext())
+        return;
     CRect outer;
     backBuffer->getClipRect(outer);
     for (int i = 0; i < views; ++i) {
-        if (dirtyViews[i].changesPixels) continue;
+        if (dirtyViews[i].changesPixels)
+            continue;
         CView* view = dirtyViews[i].view;
         const CRect visible = visibleRect(view);
         // A view the frame cannot show is never drawn; one an area met has been drawn there.
         bool drawn = visible.isEmpty();
-        for (int a = 0; a < count && !drawn; ++a) drawn = visible.rectOverlap(areas[a]);
-        if (drawn) continue;
+        for (int a = 0; a < count && !drawn; ++a)
+            drawn = visible.rectOverlap(areas[a]);
+        if (drawn)
+            continue;
         backBuffer->setClipRect(CRect());
         view->drawRect(backBuffer, CRect());
     }
     backBuffer->setClipRect(outer);
 }
 
-void CFrame::invalidRect(const CRect& rect) {
+void CFrame::invalidRect(const CRect& rect)
+{
     CRect area = rect;
     area.normalize().bound(size);
-    if (area.isEmpty()) return;
+    if (area.isEmpty())
+        return;
     // Every area it meets is merged in, until it meets none; without room the last one is merged
     // in too, which redraws more but never less.
     for (;;) {
         int i = 0;
-        while (i < invalidAreaCount && !area.rectOverlap(invalidAreas[i])) ++i;
+        while (i < invalidAreaCount && !area.rectOverlap(invalidAreas[i]))
+            ++i;
         if (i == invalidAreaCount) {
-            if (invalidAreaCount < kMaxInvalidAreas) break;
+            if (invalidAreaCount < kMaxInvalidAreas)
+                break;
             i = invalidAreaCount - 1;
         }
         area.unite(invalidAreas[i]);
@@ -200,57 +238,80 @@ void CFrame::invalidRect(const CRect& rect) {
     invalidAreas[invalidAreaCount++] = area;
 }
 
-void CFrame::mouse(CDrawContext* context, CPoint& where, long buttons) {
-    if (buttons == -1) buttons = context ? context->getMouseButtons() : 0;
+void CFrame::mouse(CDrawContext* context, CPoint& where, long buttons)
+{
+    if (buttons == -1)
+        buttons = context ? context->getMouseButtons() : 0;
     if (modalView) {
-        if (modalView->hitTest(where)) modalView->mouse(context, where, buttons);
+        if (modalView->hitTest(where))
+            modalView->mouse(context, where, buttons);
         return;
     }
     CView* view = getViewAt(where);
     // A click elsewhere ends the focus view's focus (a text being typed is taken).
-    if (focusView && view != focusView) setFocusView(nullptr);
-    if (view) view->mouse(context, where, buttons);
+    if (focusView && view != focusView)
+        setFocusView(nullptr);
+    if (view)
+        view->mouse(context, where, buttons);
 }
 
-bool CFrame::onWheel(CDrawContext* context, const CPoint& where, float distance) {
-    if (modalView) return modalView->hitTest(where) && modalView->onWheel(context, where, distance);
+bool CFrame::onWheel(CDrawContext* context, const CPoint& where, float distance)
+{
+    if (modalView)
+        return modalView->hitTest(where) && modalView->onWheel(context, where, distance);
     CView* view = getViewAt(where);
     return view && view->onWheel(context, where, distance);
 }
 
-long CFrame::onKeyDown(VstKeyCode& keyCode) {
+long CFrame::onKeyDown(VstKeyCode& keyCode)
+{
     CView* target = modalView ? modalView : focusView;
     return target ? target->onKeyDown(keyCode) : -1;
 }
 
-long CFrame::onKeyUp(VstKeyCode& keyCode) {
+long CFrame::onKeyUp(VstKeyCode& keyCode)
+{
     CView* target = modalView ? modalView : focusView;
     return target ? target->onKeyUp(keyCode) : -1;
 }
 
-void CFrame::doIdleStuff() {
-    if (editor) editor->doIdleStuff();
+void CFrame::doIdleStuff()
+{
+    if (editor)
+        editor->doIdleStuff();
 }
 
-void CFrame::beginEdit(long tag) {
-    if (editor) editor->beginEdit(tag);
+void CFrame::beginEdit(long tag)
+{
+    if (editor)
+        editor->beginEdit(tag);
 }
 
-void CFrame::endEdit(long tag) {
-    if (editor) editor->endEdit(tag);
+void CFrame::endEdit(long tag)
+{
+    if (editor)
+        editor->endEdit(tag);
 }
 
-long CFrame::getKnobMode() const { return PluginGUIEditor::getKnobMode(); }
+long CFrame::getKnobMode() const
+{
+    return PluginGUIEditor::getKnobMode();
+}
 
-void CFrame::setFocusView(CView* view) {
-    if (view == focusView) return;
+void CFrame::setFocusView(CView* view)
+{
+    if (view == focusView)
+        return;
     CView* old = focusView;
     focusView = view;
-    if (old) old->looseFocus();
-    if (view && view == focusView) view->takeFocus();
+    if (old)
+        old->looseFocus();
+    if (view && view == focusView)
+        view->takeFocus();
 }
 
-bool CFrame::setModalView(CView* view) {
+bool CFrame::setModalView(CView* view)
+{
     if (!view) {
         if (CView* old = modalView) {
             modalView = nullptr;
@@ -258,19 +319,24 @@ bool CFrame::setModalView(CView* view) {
         }
         return true;
     }
-    if (modalView) return false;
+    if (modalView)
+        return false;
     modalView = view;
     addView(view);
     return true;
 }
 
-void CFrame::removeView(CView* view, bool withForget) {
-    if (view == focusView) focusView = nullptr;
-    if (view == modalView) modalView = nullptr;
+void CFrame::removeView(CView* view, bool withForget)
+{
+    if (view == focusView)
+        focusView = nullptr;
+    if (view == modalView)
+        modalView = nullptr;
     CViewContainer::removeView(view, withForget);
 }
 
-void CFrame::removeAll(bool withForget) {
+void CFrame::removeAll(bool withForget)
+{
     focusView = nullptr;
     modalView = nullptr;
     CViewContainer::removeAll(withForget);

@@ -1,5 +1,7 @@
 #include "CReferenceCounter.h"
 
-void CReferenceCounter::forget() {
-    if (--nbReference == 0) delete this;
+void CReferenceCounter::forget()
+{
+    if (--nbReference == 0)
+        delete this;
 }

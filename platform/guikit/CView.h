@@ -49,7 +49,11 @@ public:
     // Moves the view; with invalid, the frame redraws the old and the new rectangle.
     virtual void setViewSize(const CRect& rect, bool invalid = true);
     const CRect& getViewSize() const { return size; }
-    CRect& getViewSize(CRect& rect) const { rect = size; return rect; }
+    CRect& getViewSize(CRect& rect) const
+    {
+        rect = size;
+        return rect;
+    }
     virtual bool hitTest(const CPoint& where) const { return size.pointInside(where); }
 
     virtual void takeFocus() {}

@@ -12,11 +12,10 @@
 // Shows image (int)((subPixmaps - 1) * value + 0.5) of a vertical stack of images.
 class CMovieBitmap : public CControl {
 public:
-    CMovieBitmap(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
-                 CCoord heightOfOneImage, CBitmap* background, const CPoint& offset);
+    CMovieBitmap(const CRect& size, CControlListener* listener, long tag, long subPixmaps, CCoord heightOfOneImage,
+                 CBitmap* background, const CPoint& offset);
     // The image height is the view's, the number of images the bitmap's height / that.
-    CMovieBitmap(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
-                 const CPoint& offset);
+    CMovieBitmap(const CRect& size, CControlListener* listener, long tag, CBitmap* background, const CPoint& offset);
 
     void draw(CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;
@@ -50,8 +49,8 @@ protected:
 // press, every change while held, and the release.
 class CKickButton : public CControl {
 public:
-    CKickButton(const CRect& size, CControlListener* listener, long tag, CCoord heightOfOneImage,
-                CBitmap* background, const CPoint& offset);
+    CKickButton(const CRect& size, CControlListener* listener, long tag, CCoord heightOfOneImage, CBitmap* background,
+                const CPoint& offset);
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
@@ -71,19 +70,47 @@ public:
     void draw(CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;
 
-    virtual void setFont(CFont font) { fontID = font; setDirty(); }
+    virtual void setFont(CFont font)
+    {
+        fontID = font;
+        setDirty();
+    }
     CFont getFont() const { return fontID; }
-    virtual void setFontColor(const CColor& color) { fontColor = color; setDirty(); }
+    virtual void setFontColor(const CColor& color)
+    {
+        fontColor = color;
+        setDirty();
+    }
     CColor getFontColor() const { return fontColor; }
-    virtual void setBackColor(const CColor& color) { backColor = color; setDirty(); }
+    virtual void setBackColor(const CColor& color)
+    {
+        backColor = color;
+        setDirty();
+    }
     CColor getBackColor() const { return backColor; }
-    virtual void setFrameColor(const CColor& color) { frameColor = color; setDirty(); }
+    virtual void setFrameColor(const CColor& color)
+    {
+        frameColor = color;
+        setDirty();
+    }
     CColor getFrameColor() const { return frameColor; }
-    virtual void setHoriAlign(CHoriTxtAlign align) { horiAlign = align; setDirty(); }
+    virtual void setHoriAlign(CHoriTxtAlign align)
+    {
+        horiAlign = align;
+        setDirty();
+    }
     CHoriTxtAlign getHoriAlign() const { return horiAlign; }
-    virtual void setTxtFace(long face) { txtFace = face; setDirty(); }
+    virtual void setTxtFace(long face)
+    {
+        txtFace = face;
+        setDirty();
+    }
     long getTxtFace() const { return txtFace; }
-    virtual void setStyle(long style) { this->style = style; setDirty(); }
+    virtual void setStyle(long style)
+    {
+        this->style = style;
+        setDirty();
+    }
     long getStyle() const { return style; }
 
 protected:
@@ -180,8 +207,8 @@ private:
 // view closes it. Value 1 while shown.
 class CSplashScreen : public CControl {
 public:
-    CSplashScreen(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
-                  const CRect& toDisplay, const CPoint& offset);
+    CSplashScreen(const CRect& size, CControlListener* listener, long tag, CBitmap* background, const CRect& toDisplay,
+                  const CPoint& offset);
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
@@ -218,8 +245,8 @@ private:
 // A round knob: value 0 at the lower left, 1 at the lower right, clockwise over the top.
 class CKnob : public CControl {
 public:
-    CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
-          CBitmap* handle, const CPoint& offset);
+    CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, CBitmap* handle,
+          const CPoint& offset);
     ~CKnob() override;
 
     void draw(CDrawContext* context) override;
@@ -252,8 +279,8 @@ class CAnimKnob : public CKnob {
 public:
     // The image height is the view's, the number of images the bitmap's height / that.
     CAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, const CPoint& offset);
-    CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
-              CCoord heightOfOneImage, CBitmap* background, const CPoint& offset);
+    CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps, CCoord heightOfOneImage,
+              CBitmap* background, const CPoint& offset);
 
     void draw(CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;
@@ -275,8 +302,8 @@ class CHorizontalSwitch : public CControl {
 public:
     CHorizontalSwitch(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
                       const CPoint& offset);
-    CHorizontalSwitch(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
-                      CCoord heightOfOneImage, long iMaxPositions, CBitmap* background, const CPoint& offset);
+    CHorizontalSwitch(const CRect& size, CControlListener* listener, long tag, long subPixmaps, CCoord heightOfOneImage,
+                      long iMaxPositions, CBitmap* background, const CPoint& offset);
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
@@ -329,6 +356,6 @@ public:
 private:
     std::vector<std::string> entries;
     COptionMenuScheme* scheme = nullptr;
-    CBitmap* bgWhenClick;   // shown in place of the background while the menu is open
+    CBitmap* bgWhenClick; // shown in place of the background while the menu is open
     bool menuOpen = false;
 };

@@ -27,28 +27,36 @@ HHOOK processMouseHook = nullptr;
 
 constexpr float kWheelDeltaPerNotch = 120.0f;
 
-CPoint pointOf(LPARAM lParam) {
+CPoint pointOf(LPARAM lParam)
+{
     return CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
 }
 
-bool hostKeyDown(const unsigned char* keyMap, int code) { return (keyMap[code / 8] >> (code % 8)) & 1; }
+bool hostKeyDown(const unsigned char* keyMap, int code)
+{
+    return (keyMap[code / 8] >> (code % 8)) & 1;
+}
 
-bool hostCommandAndControlDown() {
+bool hostCommandAndControlDown()
+{
     unsigned char keyMap[16] = {};
     GetHostKeyMap(keyMap);
     return hostKeyDown(keyMap, kHostCommandKey) && hostKeyDown(keyMap, kHostControlKey);
 }
 
-HWND grandparentOf(HWND window) {
+HWND grandparentOf(HWND window)
+{
     HWND parent = GetParent(window);
     return parent ? GetParent(parent) : nullptr;
 }
 
 // The press goes to the host's window at the same place in its client area; without one it is
 // dropped.
-void forwardPressToGrandparent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void forwardPressToGrandparent(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     HWND grandparent = grandparentOf(window);
-    if (!grandparent) return;
+    if (!grandparent)
+        return;
     RECT bounds = {};
     GetWindowRect(window, &bounds);
     POINT corner = {bounds.left, bounds.top};
@@ -58,15 +66,18 @@ void forwardPressToGrandparent(HWND window, UINT message, WPARAM wParam, LPARAM 
     SendMessageA(grandparent, message, wParam, MAKELPARAM(x, y));
 }
 
-COptionMenuScheme* focusedMenuScheme(CFrame* frame) {
+COptionMenuScheme* focusedMenuScheme(CFrame* frame)
+{
     auto* menu = frame ? dynamic_cast<COptionMenu*>(frame->getFocusView()) : nullptr;
     return menu ? menu->getScheme() : nullptr;
 }
 
 // The kit's measuring of its own owner-drawn option-menu items; false when it has nothing to say.
-bool measureMenuItem(CFrame* frame, HWND window, MEASUREITEMSTRUCT* item) {
+bool measureMenuItem(CFrame* frame, HWND window, MEASUREITEMSTRUCT* item)
+{
     COptionMenuScheme* scheme = focusedMenuScheme(frame);
-    if (!scheme || !item || item->CtlType != ODT_MENU || !item->itemData) return false;
+    if (!scheme || !item || item->CtlType != ODT_MENU || !item->itemData)
+        return false;
     CDrawContext context(frame, nullptr, window);
     CPoint itemSize;
     scheme->getItemSize(reinterpret_cast<const char*>(item->itemData), &context, itemSize);
@@ -75,8 +86,10 @@ bool measureMenuItem(CFrame* frame, HWND window, MEASUREITEMSTRUCT* item) {
     return true;
 }
 
-LRESULT press(CFrame* frame, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!frame) return DefWindowProcA(window, message, wParam, lParam);
+LRESULT press(CFrame* frame, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!frame)
+        return DefWindowProcA(window, message, wParam, lParam);
     if (hostCommandAndControlDown()) {
         forwardPressToGrandparent(window, message, wParam, lParam);
         return 0;
@@ -87,22 +100,27 @@ LRESULT press(CFrame* frame, HWND window, UINT message, WPARAM wParam, LPARAM lP
     return 0;
 }
 
-LRESULT measureItem(CFrame* frame, HWND window, WPARAM wParam, LPARAM lParam) {
+LRESULT measureItem(CFrame* frame, HWND window, WPARAM wParam, LPARAM lParam)
+{
     if (HWND grandparent = grandparentOf(window)) {
         if (SendMessageA(grandparent, WM_MEASUREITEM, wParam, lParam) != 0)
             return DefWindowProcA(window, WM_MEASUREITEM, wParam, lParam);
     }
-    if (measureMenuItem(frame, window, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return 1;
+    if (measureMenuItem(frame, window, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+        return 1;
     return DefWindowProcA(window, WM_MEASUREITEM, wParam, lParam);
 }
 
-LRESULT drawItem(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (HWND grandparent = grandparentOf(window)) SendMessageA(grandparent, WM_DRAWITEM, wParam, lParam);
+LRESULT drawItem(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (HWND grandparent = grandparentOf(window))
+        SendMessageA(grandparent, WM_DRAWITEM, wParam, lParam);
     return DefWindowProcA(window, WM_DRAWITEM, wParam, lParam);
 }
 
 // lParam holds the pointer in screen coordinates, wParam's high word the wheel delta.
-LRESULT wheel(CFrame* frame, HWND window, WPARAM wParam, LPARAM lParam) {
+LRESULT wheel(CFrame* frame, HWND window, WPARAM wParam, LPARAM lParam)
+{
     if (frame) {
         RECT bounds = {};
         GetWindowRect(window, &bounds);
@@ -116,9 +134,11 @@ LRESULT wheel(CFrame* frame, HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 // As in the kit: the update rectangle is drawn through the frame (and its back buffer).
-LRESULT paint(CFrame* frame, HWND window) {
+LRESULT paint(CFrame* frame, HWND window)
+{
     RECT update = {};
-    if (!frame || !GetUpdateRect(window, &update, FALSE)) return DefWindowProcA(window, WM_PAINT, 0, 0);
+    if (!frame || !GetUpdateRect(window, &update, FALSE))
+        return DefWindowProcA(window, WM_PAINT, 0, 0);
     PAINTSTRUCT paintInfo;
     HDC dc = BeginPaint(window, &paintInfo);
     {
@@ -131,9 +151,11 @@ LRESULT paint(CFrame* frame, HWND window) {
 }
 
 // As in the kit: the focused text edit colours its edit window; it keeps the brush.
-LRESULT colourEdit(CFrame* frame, HWND window, WPARAM wParam, LPARAM lParam) {
+LRESULT colourEdit(CFrame* frame, HWND window, WPARAM wParam, LPARAM lParam)
+{
     auto* edit = frame ? dynamic_cast<CTextEdit*>(frame->getFocusView()) : nullptr;
-    if (!edit) return DefWindowProcA(window, WM_CTLCOLOREDIT, wParam, lParam);
+    if (!edit)
+        return DefWindowProcA(window, WM_CTLCOLOREDIT, wParam, lParam);
     HDC dc = reinterpret_cast<HDC>(wParam);
     const CColor text = edit->getFontColor();
     const CColor back = edit->getBackColor();
@@ -144,7 +166,8 @@ LRESULT colourEdit(CFrame* frame, HWND window, WPARAM wParam, LPARAM lParam) {
     return reinterpret_cast<LRESULT>(brush);
 }
 
-LRESULT destroy(CFrame* frame, HWND window) {
+LRESULT destroy(CFrame* frame, HWND window)
+{
     // A frame window destroyed with its parent leaves the list at once, so the hook never
     // forwards to it.
     gFrameWindows.erase(std::remove(gFrameWindows.begin(), gFrameWindows.end(), window), gFrameWindows.end());
@@ -155,7 +178,8 @@ LRESULT destroy(CFrame* frame, HWND window) {
     return DefWindowProcA(window, WM_DESTROY, 0, 0);
 }
 
-LRESULT dispatch(CFrame* frame, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT dispatch(CFrame* frame, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -178,18 +202,27 @@ LRESULT dispatch(CFrame* frame, HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-bool isFrameWindow(HWND window) {
+bool isFrameWindow(HWND window)
+{
     return std::find(gFrameWindows.begin(), gFrameWindows.end(), window) != gFrameWindows.end();
 }
 
-}  // namespace
+} // namespace
 
-HHOOK ProcessMouseHook() { return processMouseHook; }
+HHOOK ProcessMouseHook()
+{
+    return processMouseHook;
+}
 
-const char* getFrameWindowClassName() { return gWindowClassName; }
+const char* getFrameWindowClassName()
+{
+    return gWindowClassName;
+}
 
-bool InitWindowClass() {
-    if (++gWindowClassUses != 1) return true;
+bool InitWindowClass()
+{
+    if (++gWindowClassUses != 1)
+        return true;
     std::snprintf(gWindowClassName, sizeof gWindowClassName, "Plugin%p", static_cast<void*>(gAdapterModuleInstance));
     WNDCLASSA windowClass = {};
     windowClass.style = CS_GLOBALCLASS;
@@ -207,18 +240,22 @@ bool InitWindowClass() {
     return true;
 }
 
-void ExitWindowClass() {
-    if (--gWindowClassUses != 0) return;
+void ExitWindowClass()
+{
+    if (--gWindowClassUses != 0)
+        return;
     if (processMouseHook) {
         UnhookWindowsHookEx(processMouseHook);
         // The shared value keeps naming another process's hook, never a removed one.
-        if (gMouseHook == processMouseHook) gMouseHook = nullptr;
+        if (gMouseHook == processMouseHook)
+            gMouseHook = nullptr;
         processMouseHook = nullptr;
     }
     UnregisterClassA(gWindowClassName, gAdapterModuleInstance);
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     auto* frame = reinterpret_cast<CFrame*>(GetWindowLongA(window, GWL_USERDATA));
     // No exception may cross the system's call of the procedure.
     try {
@@ -228,7 +265,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
     if (code >= 0 && wParam == WM_MOUSEWHEEL) {
         const auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
         HWND window = WindowFromPoint(event->pt);
@@ -243,14 +281,16 @@ LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(processMouseHook, code, wParam, lParam);
 }
 
-bool CFrame::initFrame(void* parent) {
-    if (!parent) return false;
+bool CFrame::initFrame(void* parent)
+{
+    if (!parent)
+        return false;
     // The list's room is made first, so a failing allocation leaves nothing counted or listed.
     gFrameWindows.reserve(gFrameWindows.size() + 1);
     InitWindowClass();
-    windowHandle = CreateWindowExA(0, gWindowClassName, "Window", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                   0, 0, size.width(), size.height(), static_cast<HWND>(parent), nullptr,
-                                   gAdapterModuleInstance, nullptr);
+    windowHandle = CreateWindowExA(0, gWindowClassName, "Window",
+                                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, size.width(),
+                                   size.height(), static_cast<HWND>(parent), nullptr, gAdapterModuleInstance, nullptr);
     if (!windowHandle) {
         // No window: initFrame reports it, the class use goes back at once, nothing is listed,
         // and the frame works off screen.
@@ -265,11 +305,11 @@ bool CFrame::initFrame(void* parent) {
     return true;
 }
 
-CFrame::~CFrame() {
+CFrame::~CFrame()
+{
     releaseKitResources();
     if (windowHandle) {
-        gFrameWindows.erase(std::remove(gFrameWindows.begin(), gFrameWindows.end(), windowHandle),
-                            gFrameWindows.end());
+        gFrameWindows.erase(std::remove(gFrameWindows.begin(), gFrameWindows.end(), windowHandle), gFrameWindows.end());
         SetWindowLongA(windowHandle, GWL_USERDATA, 0);
         DestroyWindow(windowHandle);
         windowHandle = nullptr;

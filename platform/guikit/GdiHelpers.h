@@ -22,9 +22,13 @@ Blit clipToSource(const CRect& rect, const CPoint& offset, long sourceWidth, lon
 // The part of the copy that lands inside area, with its source moved along.
 Blit clipToArea(const Blit& blit, const CRect& area);
 
-inline COLORREF toColorRef(const CColor& color) { return RGB(color.red, color.green, color.blue); }
+inline COLORREF toColorRef(const CColor& color)
+{
+    return RGB(color.red, color.green, color.blue);
+}
 // A colour as a pixel of the kit's DIB sections: 0x00RRGGBB.
-inline uint32_t toPixel(const CColor& color) {
+inline uint32_t toPixel(const CColor& color)
+{
     return (uint32_t(color.red) << 16) | (uint32_t(color.green) << 8) | color.blue;
 }
 
@@ -71,4 +75,4 @@ HFONT createFont(CFont id, long size, long style);
 void loadBlendFunction();
 bool alphaBlend(HDC dest, const Blit& blit, HDC source, BYTE alpha);
 
-}  // namespace guikit
+} // namespace guikit

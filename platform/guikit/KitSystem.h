@@ -24,4 +24,7 @@ CSystemInput* getSystemInput();
 // Installs a source (not owned); null goes back to the system's.
 void setSystemInput(CSystemInput* source);
 
-inline unsigned long kitTickCount() { return getSystemInput()->getTickCount(); }
+inline unsigned long kitTickCount()
+{
+    return getSystemInput()->getTickCount();
+}

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-CRect& CRect::unite(const CRect& other) {
-    if (other.isEmpty()) return *this;
-    if (isEmpty()) return *this = other;
+CRect& CRect::unite(const CRect& other)
+{
+    if (other.isEmpty())
+        return *this;
+    if (isEmpty())
+        return *this = other;
     left = std::min(left, other.left);
     top = std::min(top, other.top);
     right = std::max(right, other.right);

@@ -16,7 +16,12 @@ struct CPoint {
     CPoint() = default;
     CPoint(CCoord h, CCoord v) : h(h), v(v) {}
 
-    CPoint& offset(CCoord dh, CCoord dv) { h += dh; v += dv; return *this; }
+    CPoint& offset(CCoord dh, CCoord dv)
+    {
+        h += dh;
+        v += dv;
+        return *this;
+    }
     bool operator==(const CPoint& other) const { return h == other.h && v == other.v; }
     bool operator!=(const CPoint& other) const { return !(*this == other); }
 };
@@ -29,14 +34,20 @@ struct CRect {
     CCoord bottom = 0;
 
     CRect() = default;
-    CRect(CCoord left, CCoord top, CCoord right, CCoord bottom)
-        : left(left), top(top), right(right), bottom(bottom) {}
+    CRect(CCoord left, CCoord top, CCoord right, CCoord bottom) : left(left), top(top), right(right), bottom(bottom) {}
 
     CCoord width() const { return right - left; }
     CCoord height() const { return bottom - top; }
     bool isEmpty() const { return right <= left || bottom <= top; }
 
-    CRect& offset(CCoord dx, CCoord dy) { left += dx; right += dx; top += dy; bottom += dy; return *this; }
+    CRect& offset(CCoord dx, CCoord dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+        return *this;
+    }
     CRect& moveTo(CCoord x, CCoord y) { return offset(x - left, y - top); }
     // Swaps edges so that left <= right and top <= bottom.
     CRect& normalize();
@@ -48,28 +59,38 @@ struct CRect {
     bool pointInside(const CPoint& p) const { return p.h >= left && p.h < right && p.v >= top && p.v < bottom; }
     bool rectOverlap(const CRect& other) const;
 
-    bool operator==(const CRect& o) const { return left == o.left && top == o.top && right == o.right && bottom == o.bottom; }
+    bool operator==(const CRect& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
     bool operator!=(const CRect& o) const { return !(*this == o); }
 };
 
 // Inline: the idle pass calls these many times for every view.
-inline CRect& CRect::normalize() {
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
+inline CRect& CRect::normalize()
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
     return *this;
 }
 
-inline CRect& CRect::bound(const CRect& other) {
+inline CRect& CRect::bound(const CRect& other)
+{
     left = std::max(left, other.left);
     top = std::max(top, other.top);
     right = std::min(right, other.right);
     bottom = std::min(bottom, other.bottom);
-    if (right < left) right = left;
-    if (bottom < top) bottom = top;
+    if (right < left)
+        right = left;
+    if (bottom < top)
+        bottom = top;
     return *this;
 }
 
-inline bool CRect::rectOverlap(const CRect& other) const {
+inline bool CRect::rectOverlap(const CRect& other) const
+{
     return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
 }
 
@@ -79,7 +100,10 @@ struct CColor {
     unsigned char blue;
     unsigned char alpha;
 
-    bool operator==(const CColor& o) const { return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha; }
+    bool operator==(const CColor& o) const
+    {
+        return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;
+    }
     bool operator!=(const CColor& o) const { return !(*this == o); }
 };
 
@@ -99,9 +123,9 @@ struct ERect {
 };
 
 struct VstKeyCode {
-    long character;           // the key's character, 0 for a key without one
-    unsigned char virt;       // a virtual key code, 0 for a character key
-    unsigned char modifier;   // VstModifierKey bits
+    long character;         // the key's character, 0 for a key without one
+    unsigned char virt;     // a virtual key code, 0 for a character key
+    unsigned char modifier; // VstModifierKey bits
 };
 #pragma pack(pop)
 

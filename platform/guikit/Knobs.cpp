@@ -18,25 +18,34 @@ const double kRangeAngle = 1.5 * kPi;
 const float kDragSpan = 200.0f;
 const float kFineDragSpan = 800.0f;
 
-void drawImage(CDrawContext* context, CBitmap* bitmap, bool transparent, const CRect& rect, const CPoint& source) {
-    if (!bitmap) return;
-    if (transparent) bitmap->drawTransparent(context, rect, source);
-    else bitmap->draw(context, rect, source);
+void drawImage(CDrawContext* context, CBitmap* bitmap, bool transparent, const CRect& rect, const CPoint& source)
+{
+    if (!bitmap)
+        return;
+    if (transparent)
+        bitmap->drawTransparent(context, rect, source);
+    else
+        bitmap->draw(context, rect, source);
 }
 
-}  // namespace
+} // namespace
 
 CKnob::CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, CBitmap* handle,
              const CPoint& offset)
-    : CControl(size, listener, tag, background), offset(offset), handleBitmap(handle) {
-    if (handleBitmap) handleBitmap->remember();
+    : CControl(size, listener, tag, background), offset(offset), handleBitmap(handle)
+{
+    if (handleBitmap)
+        handleBitmap->remember();
 }
 
-CKnob::~CKnob() {
-    if (handleBitmap) handleBitmap->forget();
+CKnob::~CKnob()
+{
+    if (handleBitmap)
+        handleBitmap->forget();
 }
 
-void CKnob::valueToPoint(CPoint& point) const {
+void CKnob::valueToPoint(CPoint& point) const
+{
     const float range = vmax - vmin;
     const double fraction = range != 0.0f ? (value - vmin) / range : 0.0;
     const double angle = kStartAngle - fraction * kRangeAngle;
@@ -45,30 +54,37 @@ void CKnob::valueToPoint(CPoint& point) const {
     point.v = static_cast<CCoord>(std::lround(size.height() / 2.0 - std::sin(angle) * radius));
 }
 
-float CKnob::valueFromPoint(const CPoint& point) const {
+float CKnob::valueFromPoint(const CPoint& point) const
+{
     const double dx = point.h - size.width() / 2.0;
     const double dy = size.height() / 2.0 - point.v;
     double turned = kStartAngle - std::atan2(dy, dx);
-    while (turned < 0.0) turned += 2.0 * kPi;
-    while (turned >= 2.0 * kPi) turned -= 2.0 * kPi;
+    while (turned < 0.0)
+        turned += 2.0 * kPi;
+    while (turned >= 2.0 * kPi)
+        turned -= 2.0 * kPi;
     // In the gap below the knob the nearer end counts.
-    if (turned > kRangeAngle) turned = (turned - kRangeAngle < (2.0 * kPi - kRangeAngle) / 2.0) ? kRangeAngle : 0.0;
+    if (turned > kRangeAngle)
+        turned = (turned - kRangeAngle < (2.0 * kPi - kRangeAngle) / 2.0) ? kRangeAngle : 0.0;
     return vmin + static_cast<float>(turned / kRangeAngle) * (vmax - vmin);
 }
 
-bool CKnob::isDirty() const {
+bool CKnob::isDirty() const
+{
     CPoint point;
     valueToPoint(point);
     return CControl::isDirty() || point != lastDrawnPoint;
 }
 
-void CKnob::draw(CDrawContext* context) {
+void CKnob::draw(CDrawContext* context)
+{
     drawImage(context, background, transparencyEnabled, size, offset);
     drawHandle(context);
     setDirty(false);
 }
 
-void CKnob::drawHandle(CDrawContext* context) {
+void CKnob::drawHandle(CDrawContext* context)
+{
     CPoint point;
     valueToPoint(point);
     lastDrawnPoint = point;
@@ -87,11 +103,15 @@ void CKnob::drawHandle(CDrawContext* context) {
     }
 }
 
-void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
-    if (!mouseEnabled) return;
+void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons)
+{
+    if (!mouseEnabled)
+        return;
     buttons = resolveButtons(context, buttons);
-    if (!(buttons & kLButton) || modifierClickHandled(context, buttons)) return;
-    if (checkDefaultValue(context, buttons)) return;
+    if (!(buttons & kLButton) || modifierClickHandled(context, buttons))
+        return;
+    if (checkDefaultValue(context, buttons))
+        return;
 
     const bool linear = getFrame() && getFrame()->getKnobMode() == kLinearMode;
     const float range = vmax - vmin;
@@ -115,11 +135,15 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
             } else {
                 value = valueFromPoint(CPoint(point.h - size.left, point.v - size.top));
                 // A drag across the gap below the knob stops at the end it left.
-                if (old - value > half) value = vmax;
-                else if (value - old > half) value = vmin;
-                else old = value;
+                if (old - value > half)
+                    value = vmax;
+                else if (value - old > half)
+                    value = vmin;
+                else
+                    old = value;
             }
-            if (isDirty() && listener) listener->valueChanged(context, this);
+            if (isDirty() && listener)
+                listener->valueChanged(context, this);
         }
         getMouseLocation(context, point);
         doIdleStuff();
@@ -127,8 +151,10 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
     endEdit();
 }
 
-bool CKnob::onWheel(CDrawContext* context, const CPoint&, float distance) {
-    if (!mouseEnabled) return false;
+bool CKnob::onWheel(CDrawContext* context, const CPoint&, float distance)
+{
+    if (!mouseEnabled)
+        return false;
     value += distance * wheelInc;
     bounceValue();
     if (isDirty() && listener) {
@@ -139,61 +165,82 @@ bool CKnob::onWheel(CDrawContext* context, const CPoint&, float distance) {
     return true;
 }
 
-bool CKnob::isTypeOf(const char* name) const {
+bool CKnob::isTypeOf(const char* name) const
+{
     return std::strcmp(name, "CKnob") == 0 || CControl::isTypeOf(name);
 }
 
-CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
-                     const CPoint& offset)
-    : CKnob(size, listener, tag, background, nullptr, offset), subPixmaps(0), heightOfOneImage(size.height()) {
-    if (background && heightOfOneImage > 0) subPixmaps = background->getHeight() / heightOfOneImage;
+CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, const CPoint& offset)
+    : CKnob(size, listener, tag, background, nullptr, offset), subPixmaps(0), heightOfOneImage(size.height())
+{
+    if (background && heightOfOneImage > 0)
+        subPixmaps = background->getHeight() / heightOfOneImage;
 }
 
-CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
-                     CCoord heightOfOneImage, CBitmap* background, const CPoint& offset)
-    : CKnob(size, listener, tag, background, nullptr, offset), subPixmaps(subPixmaps),
-      heightOfOneImage(heightOfOneImage) {}
+CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps, CCoord heightOfOneImage,
+                     CBitmap* background, const CPoint& offset)
+    : CKnob(size, listener, tag, background, nullptr, offset),
+      subPixmaps(subPixmaps),
+      heightOfOneImage(heightOfOneImage)
+{
+}
 
-void CAnimKnob::draw(CDrawContext* context) {
+void CAnimKnob::draw(CDrawContext* context)
+{
     const double shown = inverseBitmap ? 1.0 - value : value;
     const long image = static_cast<long>((subPixmaps - 1) * shown + 0.5);
-    drawImage(context, background, transparencyEnabled, size,
-              CPoint(offset.h, offset.v + image * heightOfOneImage));
+    drawImage(context, background, transparencyEnabled, size, CPoint(offset.h, offset.v + image * heightOfOneImage));
     valueToPoint(lastDrawnPoint);
     setDirty(false);
 }
 
-bool CAnimKnob::isTypeOf(const char* name) const {
+bool CAnimKnob::isTypeOf(const char* name) const
+{
     return std::strcmp(name, "CAnimKnob") == 0 || CKnob::isTypeOf(name);
 }
 
 CHorizontalSwitch::CHorizontalSwitch(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
                                      const CPoint& offset)
-    : CControl(size, listener, tag, background), offset(offset), subPixmaps(0), heightOfOneImage(size.height()),
-      iMaxPositions(0) {
-    if (background && heightOfOneImage > 0) subPixmaps = background->getHeight() / heightOfOneImage;
+    : CControl(size, listener, tag, background),
+      offset(offset),
+      subPixmaps(0),
+      heightOfOneImage(size.height()),
+      iMaxPositions(0)
+{
+    if (background && heightOfOneImage > 0)
+        subPixmaps = background->getHeight() / heightOfOneImage;
     iMaxPositions = subPixmaps;
 }
 
 CHorizontalSwitch::CHorizontalSwitch(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
                                      CCoord heightOfOneImage, long iMaxPositions, CBitmap* background,
                                      const CPoint& offset)
-    : CControl(size, listener, tag, background), offset(offset), subPixmaps(subPixmaps),
-      heightOfOneImage(heightOfOneImage), iMaxPositions(iMaxPositions) {}
+    : CControl(size, listener, tag, background),
+      offset(offset),
+      subPixmaps(subPixmaps),
+      heightOfOneImage(heightOfOneImage),
+      iMaxPositions(iMaxPositions)
+{
+}
 
-void CHorizontalSwitch::draw(CDrawContext* context) {
+void CHorizontalSwitch::draw(CDrawContext* context)
+{
     const long image = static_cast<long>((iMaxPositions - 1) * static_cast<double>(value) + 0.5);
-    drawImage(context, background, transparencyEnabled, size,
-              CPoint(offset.h, offset.v + image * heightOfOneImage));
+    drawImage(context, background, transparencyEnabled, size, CPoint(offset.h, offset.v + image * heightOfOneImage));
     setDirty(false);
 }
 
-void CHorizontalSwitch::mouse(CDrawContext* context, CPoint& where, long buttons) {
-    if (!mouseEnabled) return;
+void CHorizontalSwitch::mouse(CDrawContext* context, CPoint& where, long buttons)
+{
+    if (!mouseEnabled)
+        return;
     buttons = resolveButtons(context, buttons);
-    if (!(buttons & kLButton) || modifierClickHandled(context, buttons)) return;
-    if (checkDefaultValue(context, buttons)) return;
-    if (iMaxPositions < 1 || size.width() <= 0) return;
+    if (!(buttons & kLButton) || modifierClickHandled(context, buttons))
+        return;
+    if (checkDefaultValue(context, buttons))
+        return;
+    if (iMaxPositions < 1 || size.width() <= 0)
+        return;
     CPoint point = where;
     float told = value;
     bool first = true;
@@ -202,10 +249,13 @@ void CHorizontalSwitch::mouse(CDrawContext* context, CPoint& where, long buttons
     do {
         held = context ? context->getMouseButtons() : 0;
         long position = (point.h - size.left) * iMaxPositions / size.width();
-        if (position < 0) position = 0;
-        if (position > iMaxPositions - 1) position = iMaxPositions - 1;
+        if (position < 0)
+            position = 0;
+        if (position > iMaxPositions - 1)
+            position = iMaxPositions - 1;
         value = iMaxPositions > 1 ? static_cast<float>(position) / static_cast<float>(iMaxPositions - 1) : 0.0f;
-        if ((first || value != told) && listener) listener->valueChanged(context, this);
+        if ((first || value != told) && listener)
+            listener->valueChanged(context, this);
         first = false;
         told = value;
         getMouseLocation(context, point);
@@ -214,6 +264,7 @@ void CHorizontalSwitch::mouse(CDrawContext* context, CPoint& where, long buttons
     endEdit();
 }
 
-bool CHorizontalSwitch::isTypeOf(const char* name) const {
+bool CHorizontalSwitch::isTypeOf(const char* name) const
+{
     return std::strcmp(name, "CHorizontalSwitch") == 0 || CControl::isTypeOf(name);
 }

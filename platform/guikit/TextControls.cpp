@@ -10,16 +10,20 @@
 
 namespace {
 
-void copyText(char* out, const char* text) {
+void copyText(char* out, const char* text)
+{
     std::snprintf(out, kMaxTextLength + 1, "%s", text ? text : "");
 }
 
-}  // namespace
+} // namespace
 
 CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, long style)
-    : CControl(size, nullptr, 0, background), style(style) {}
+    : CControl(size, nullptr, 0, background), style(style)
+{
+}
 
-void CParamDisplay::draw(CDrawContext* context) {
+void CParamDisplay::draw(CDrawContext* context)
+{
     // The plain display shows its value with two decimals.
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
@@ -27,11 +31,15 @@ void CParamDisplay::draw(CDrawContext* context) {
     setDirty(false);
 }
 
-void CParamDisplay::drawText(CDrawContext* context, const char* text) {
-    if (!context) return;
+void CParamDisplay::drawText(CDrawContext* context, const char* text)
+{
+    if (!context)
+        return;
     if (background) {
-        if (transparencyEnabled) background->drawTransparent(context, size);
-        else background->draw(context, size);
+        if (transparencyEnabled)
+            background->drawTransparent(context, size);
+        else
+            background->draw(context, size);
     } else if (!transparencyEnabled) {
         context->setFillColor(backColor);
         context->fillRect(size);
@@ -47,36 +55,43 @@ void CParamDisplay::drawText(CDrawContext* context, const char* text) {
     }
 }
 
-bool CParamDisplay::isTypeOf(const char* name) const {
+bool CParamDisplay::isTypeOf(const char* name) const
+{
     return std::strcmp(name, "CParamDisplay") == 0 || CControl::isTypeOf(name);
 }
 
 CTextLabel::CTextLabel(const CRect& size, const char* text, CBitmap* background, long style)
-    : CParamDisplay(size, background, style) {
+    : CParamDisplay(size, background, style)
+{
     copyText(this->text, text);
 }
 
-void CTextLabel::setText(const char* newText) {
+void CTextLabel::setText(const char* newText)
+{
     char next[kMaxTextLength + 1];
     copyText(next, newText);
-    if (std::strcmp(next, text) == 0) return;
+    if (std::strcmp(next, text) == 0)
+        return;
     std::memcpy(text, next, sizeof text);
     setDirty();
 }
 
-void CTextLabel::draw(CDrawContext* context) {
+void CTextLabel::draw(CDrawContext* context)
+{
     drawText(context, text);
     rememberDrawing(context);
     setDirty(false);
 }
 
-bool CTextLabel::Look::operator==(const Look& o) const {
-    return std::strcmp(text, o.text) == 0 && font == o.font && face == o.face && style == o.style &&
-           align == o.align && fontColor == o.fontColor && backColor == o.backColor && frameColor == o.frameColor &&
+bool CTextLabel::Look::operator==(const Look& o) const
+{
+    return std::strcmp(text, o.text) == 0 && font == o.font && face == o.face && style == o.style && align == o.align &&
+           fontColor == o.fontColor && backColor == o.backColor && frameColor == o.frameColor &&
            background == o.background && transparent == o.transparent && size == o.size;
 }
 
-void CTextLabel::currentLook(Look& look) const {
+void CTextLabel::currentLook(Look& look) const
+{
     std::memcpy(look.text, text, sizeof text);
     look.font = fontID;
     look.face = txtFace;
@@ -90,16 +105,20 @@ void CTextLabel::currentLook(Look& look) const {
     look.size = size;
 }
 
-bool CTextLabel::looksAsDrawnIn(const CDrawContext* context) const {
-    if (!context || drawnContext != context->getSerial()) return false;
+bool CTextLabel::looksAsDrawnIn(const CDrawContext* context) const
+{
+    if (!context || drawnContext != context->getSerial())
+        return false;
     Look now;
     currentLook(now);
     return now == drawn;
 }
 
 // What the label drew is known when it drew all of itself, or drew what it had drawn before.
-void CTextLabel::rememberDrawing(const CDrawContext* context) {
-    if (!context || looksAsDrawnIn(context)) return;
+void CTextLabel::rememberDrawing(const CDrawContext* context)
+{
+    if (!context || looksAsDrawnIn(context))
+        return;
     CRect clip;
     context->getClipRect(clip);
     CRect whole = size;
@@ -113,71 +132,93 @@ void CTextLabel::rememberDrawing(const CDrawContext* context) {
     }
 }
 
-bool CTextLabel::invalidChanges(const CDrawContext* target) {
-    if (looksAsDrawnIn(target)) return false;
+bool CTextLabel::invalidChanges(const CDrawContext* target)
+{
+    if (looksAsDrawnIn(target))
+        return false;
     return CParamDisplay::invalidChanges(target);
 }
 
-bool CTextLabel::isTypeOf(const char* name) const {
+bool CTextLabel::isTypeOf(const char* name) const
+{
     return std::strcmp(name, "CTextLabel") == 0 || CParamDisplay::isTypeOf(name);
 }
 
-CTextEdit::CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* text,
-                     CBitmap* background, long style)
-    : CParamDisplay(size, background, style) {
+CTextEdit::CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* text, CBitmap* background,
+                     long style)
+    : CParamDisplay(size, background, style)
+{
     this->listener = listener;
     this->tag = tag;
     copyText(this->text, text);
 }
 
-CTextEdit::~CTextEdit() {
+CTextEdit::~CTextEdit()
+{
     if (editWindow && IsWindow(editWindow)) {
         SetWindowLongPtrA(editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalEditProc));
         DestroyWindow(editWindow);
     }
-    if (editFont) DeleteObject(editFont);
-    if (editBrush) DeleteObject(editBrush);
+    if (editFont)
+        DeleteObject(editFont);
+    if (editBrush)
+        DeleteObject(editBrush);
 }
 
-void CTextEdit::setText(const char* newText) {
+void CTextEdit::setText(const char* newText)
+{
     char next[kMaxTextLength + 1];
     copyText(next, newText);
-    if (std::strcmp(next, text) == 0) return;
+    if (std::strcmp(next, text) == 0)
+        return;
     std::memcpy(text, next, sizeof text);
     setDirty();
 }
 
-void CTextEdit::getText(char* out) const {
-    if (out) std::memcpy(out, text, sizeof text);
+void CTextEdit::getText(char* out) const
+{
+    if (out)
+        std::memcpy(out, text, sizeof text);
 }
 
-void CTextEdit::draw(CDrawContext* context) {
+void CTextEdit::draw(CDrawContext* context)
+{
     // While typing, the edit window shows the text.
     drawText(context, editing ? "" : text);
     setDirty(false);
 }
 
-void CTextEdit::mouse(CDrawContext* context, CPoint&, long buttons) {
-    if (!mouseEnabled || editing) return;
+void CTextEdit::mouse(CDrawContext* context, CPoint&, long buttons)
+{
+    if (!mouseEnabled || editing)
+        return;
     buttons = resolveButtons(context, buttons);
-    if (!(buttons & kLButton) || modifierClickHandled(context, buttons)) return;
-    if (!parentFrame || !parentFrame->getWindowHandle()) return;
-    beginEdit();   // makes this the focus view, which opens the edit window
+    if (!(buttons & kLButton) || modifierClickHandled(context, buttons))
+        return;
+    if (!parentFrame || !parentFrame->getWindowHandle())
+        return;
+    beginEdit(); // makes this the focus view, which opens the edit window
 }
 
-void CTextEdit::takeFocus() {
+void CTextEdit::takeFocus()
+{
     HWND parent = parentFrame ? parentFrame->getWindowHandle() : nullptr;
-    if (editing || !parent) return;
+    if (editing || !parent)
+        return;
     DWORD align = ES_CENTER;
-    if (horiAlign == kLeftText) align = ES_LEFT;
-    else if (horiAlign == kRightText) align = ES_RIGHT;
-    editWindow = CreateWindowExA(0, "EDIT", text, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | align, size.left,
-                                 size.top, size.width(), size.height(), parent, nullptr,
+    if (horiAlign == kLeftText)
+        align = ES_LEFT;
+    else if (horiAlign == kRightText)
+        align = ES_RIGHT;
+    editWindow = CreateWindowExA(0, "EDIT", text, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | align, size.left, size.top,
+                                 size.width(), size.height(), parent, nullptr,
                                  reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
-    if (!editWindow) return;
+    if (!editWindow)
+        return;
     editing = true;
     editFont = guikit::createFont(fontID, 0, txtFace);
-    if (editFont) SendMessageA(editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(editFont), FALSE);
+    if (editFont)
+        SendMessageA(editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(editFont), FALSE);
     SetWindowLongPtrA(editWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     originalEditProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CTextEdit::editProc)));
@@ -186,10 +227,15 @@ void CTextEdit::takeFocus() {
     setDirty();
 }
 
-void CTextEdit::looseFocus() { closeEditWindow(true); }
+void CTextEdit::looseFocus()
+{
+    closeEditWindow(true);
+}
 
-void CTextEdit::closeEditWindow(bool keepText) {
-    if (!editing) return;
+void CTextEdit::closeEditWindow(bool keepText)
+{
+    if (!editing)
+        return;
     editing = false;
     HWND window = editWindow;
     editWindow = nullptr;
@@ -200,23 +246,30 @@ void CTextEdit::closeEditWindow(bool keepText) {
     }
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalEditProc));
     DestroyWindow(window);
-    if (editFont) DeleteObject(editFont);
+    if (editFont)
+        DeleteObject(editFont);
     editFont = nullptr;
     replaceEditBrush(nullptr);
     setDirty();
-    if (keepText && listener) listener->valueChanged(nullptr, this);
+    if (keepText && listener)
+        listener->valueChanged(nullptr, this);
     endEdit();
-    if (parentFrame && parentFrame->getFocusView() == this) parentFrame->setFocusView(nullptr);
+    if (parentFrame && parentFrame->getFocusView() == this)
+        parentFrame->setFocusView(nullptr);
 }
 
-void CTextEdit::replaceEditBrush(HBRUSH brush) {
-    if (editBrush) DeleteObject(editBrush);
+void CTextEdit::replaceEditBrush(HBRUSH brush)
+{
+    if (editBrush)
+        DeleteObject(editBrush);
     editBrush = brush;
 }
 
-LRESULT CALLBACK CTextEdit::editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK CTextEdit::editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     auto* self = reinterpret_cast<CTextEdit*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+    if (!self)
+        return DefWindowProcA(window, message, wParam, lParam);
     const WNDPROC original = self->originalEditProc;
     try {
         switch (message) {
@@ -227,7 +280,8 @@ LRESULT CALLBACK CTextEdit::editProc(HWND window, UINT message, WPARAM wParam, L
             }
             break;
         case WM_CHAR:
-            if (wParam == '\r' || wParam == 27) return 0;
+            if (wParam == '\r' || wParam == 27)
+                return 0;
             break;
         case WM_KILLFOCUS:
             self->closeEditWindow(true);
@@ -241,6 +295,7 @@ LRESULT CALLBACK CTextEdit::editProc(HWND window, UINT message, WPARAM wParam, L
     return CallWindowProcA(original, window, message, wParam, lParam);
 }
 
-bool CTextEdit::isTypeOf(const char* name) const {
+bool CTextEdit::isTypeOf(const char* name) const
+{
     return std::strcmp(name, "CTextEdit") == 0 || CParamDisplay::isTypeOf(name);
 }

@@ -33,41 +33,55 @@ DAEYieldProc gYieldProc = nullptr;
 void* gYieldUser = nullptr;
 
 // The token's length, or 0 when it is no token.
-long TokenLength(const void* token) {
-    if (!token) return 0;
+long TokenLength(const void* token)
+{
+    if (!token)
+        return 0;
     std::uint16_t length = 0;
     std::memcpy(&length, static_cast<const unsigned char*>(token) + 36, sizeof length);
     return length < kFicTokenHeaderSize ? 0 : length;
 }
 
-std::vector<unsigned char> CopyOf(const void* token, long length) {
+std::vector<unsigned char> CopyOf(const void* token, long length)
+{
     const unsigned char* bytes = static_cast<const unsigned char*>(token);
     return std::vector<unsigned char>(bytes, bytes + length);
 }
 
-bool IsControlValue(const void* token) {
+bool IsControlValue(const void* token)
+{
     SFicSDSToken header;
     std::memcpy(&header, token, sizeof header);
     return header.type == kFicTokenSetValue && header.subtype == kFicTokenControl;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-long SetPlugInOpenAndCloseProcs(PlugInOpenProc open, PlugInCloseProc close) {
-    if (!open || !close) return -1;
+long SetPlugInOpenAndCloseProcs(PlugInOpenProc open, PlugInCloseProc close)
+{
+    if (!open || !close)
+        return -1;
     gOpenAndClose.insert(gOpenAndClose.begin(), OpenAndClose{open, close});
     return 0;
 }
 
-FicSDSServerRef FicSDSServer() { return gServiceOn ? &gServer : nullptr; }
+FicSDSServerRef FicSDSServer()
+{
+    return gServiceOn ? &gServer : nullptr;
+}
 
-long FicSDSReserveNameID() { return gServiceOn ? gNextNameID++ : 0; }
+long FicSDSReserveNameID()
+{
+    return gServiceOn ? gNextNameID++ : 0;
+}
 
-long FicSDSDispatchToken(const void* token) {
+long FicSDSDispatchToken(const void* token)
+{
     long length = TokenLength(token);
-    if (length == 0) return -1;
+    if (length == 0)
+        return -1;
     gSent.push_back(CopyOf(token, length));
     // The engine answers a control request by storing the value: the token goes back to the
     // instance, which takes it at its next idle pass.
@@ -79,9 +93,11 @@ long FicSDSDispatchToken(const void* token) {
     return 0;
 }
 
-bool FicSDSReceiveToken(long nameID, void* token, long size) {
+bool FicSDSReceiveToken(long nameID, void* token, long size)
+{
     for (auto it = gPosted.begin(); it != gPosted.end(); ++it) {
-        if (it->nameID != nameID) continue;
+        if (it->nameID != nameID)
+            continue;
         if (token && size > 0) {
             long n = static_cast<long>(it->bytes.size()) < size ? static_cast<long>(it->bytes.size()) : size;
             std::memcpy(token, it->bytes.data(), n);
@@ -92,55 +108,82 @@ bool FicSDSReceiveToken(long nameID, void* token, long size) {
     return false;
 }
 
-long FicMaxRealTimeBlock() { return gMaxBlock; }
-
-void FicYieldToHost() {
-    if (gYieldProc) gYieldProc(gYieldUser);
+long FicMaxRealTimeBlock()
+{
+    return gMaxBlock;
 }
 
-void DAESetMaxRealTimeBlock(long frames) { gMaxBlock = frames; }
+void FicYieldToHost()
+{
+    if (gYieldProc)
+        gYieldProc(gYieldUser);
+}
 
-void DAESetMessageService(bool on) { gServiceOn = on; }
+void DAESetMaxRealTimeBlock(long frames)
+{
+    gMaxBlock = frames;
+}
 
-long DAECountTokens() { return static_cast<long>(gSent.size()); }
+void DAESetMessageService(bool on)
+{
+    gServiceOn = on;
+}
 
-long DAECopyToken(long index, void* buffer, long size) {
-    if (index < 0 || index >= DAECountTokens()) return -1;
+long DAECountTokens()
+{
+    return static_cast<long>(gSent.size());
+}
+
+long DAECopyToken(long index, void* buffer, long size)
+{
+    if (index < 0 || index >= DAECountTokens())
+        return -1;
     const std::vector<unsigned char>& token = gSent[index];
     if (buffer && size > 0)
         std::memcpy(buffer, token.data(), token.size() < static_cast<size_t>(size) ? token.size() : size);
     return static_cast<long>(token.size());
 }
 
-void DAEClearTokens() {
+void DAEClearTokens()
+{
     gSent.clear();
     gPosted.clear();
 }
 
-long DAEPostToken(const void* token) {
+long DAEPostToken(const void* token)
+{
     long length = TokenLength(token);
-    if (length == 0) return -1;
+    if (length == 0)
+        return -1;
     SFicSDSToken header;
     std::memcpy(&header, token, sizeof header);
     gPosted.push_back(PostedToken{header.nameID, CopyOf(token, length)});
     return 0;
 }
 
-void DAESetYieldProc(DAEYieldProc proc, void* user) {
+void DAESetYieldProc(DAEYieldProc proc, void* user)
+{
     gYieldProc = proc;
     gYieldUser = user;
 }
 
-PlugInOpenProc DAEOpenProcAt(long index) {
+PlugInOpenProc DAEOpenProcAt(long index)
+{
     return index >= 0 && index < DAECountOpenAndCloseProcs() ? gOpenAndClose[index].open : nullptr;
 }
 
-PlugInCloseProc DAECloseProcAt(long index) {
+PlugInCloseProc DAECloseProcAt(long index)
+{
     return index >= 0 && index < DAECountOpenAndCloseProcs() ? gOpenAndClose[index].close : nullptr;
 }
 
-long DAECountOpenAndCloseProcs() { return static_cast<long>(gOpenAndClose.size()); }
+long DAECountOpenAndCloseProcs()
+{
+    return static_cast<long>(gOpenAndClose.size());
+}
 
-void DAEForgetOpenAndCloseProcs() { gOpenAndClose.clear(); }
-
+void DAEForgetOpenAndCloseProcs()
+{
+    gOpenAndClose.clear();
+}
 }

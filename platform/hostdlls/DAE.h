@@ -40,10 +40,10 @@ struct SFicControlToken {
 #pragma pack(pop)
 static_assert(sizeof(SFicControlToken) == 46, "a control token is 46 bytes");
 
-constexpr std::uint32_t kFicTokenSetValue = 0x53455456;   // "SETV"
-constexpr std::uint32_t kFicTokenControl = 0x4354524C;    // "CTRL"
-constexpr std::uint32_t kFicTokenTouch = 0x54554348;      // "TUCH"
-constexpr std::uint32_t kFicTokenRelease = 0x52454C53;    // "RELS"
+constexpr std::uint32_t kFicTokenSetValue = 0x53455456; // "SETV"
+constexpr std::uint32_t kFicTokenControl = 0x4354524C;  // "CTRL"
+constexpr std::uint32_t kFicTokenTouch = 0x54554348;    // "TUCH"
+constexpr std::uint32_t kFicTokenRelease = 0x52454C53;  // "RELS"
 constexpr long kFicTokenHeaderSize = 38;
 
 // A module hands the engine its open and close procedures; the engine calls them for the host.
@@ -79,5 +79,4 @@ PlugInOpenProc DAEOpenProcAt(long index);
 PlugInCloseProc DAECloseProcAt(long index);
 long DAECountOpenAndCloseProcs();
 void DAEForgetOpenAndCloseProcs();
-
 }

@@ -27,76 +27,108 @@ std::vector<ResourceFileEntry> gFiles;
 std::uint16_t gCurrentFile = 0;
 std::uint16_t gLastNumber = 0;
 
-bool IsResourceFile(const char* path) {
+bool IsResourceFile(const char* path)
+{
     std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     char head[sizeof kResourceFileMagic - 1] = {0};
     size_t read = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
     return read == sizeof head && std::memcmp(head, kResourceFileMagic, sizeof head) == 0;
 }
 
-bool IsOpen(std::uint16_t number) {
+bool IsOpen(std::uint16_t number)
+{
     for (const ResourceFileEntry& file : gFiles)
-        if (file.number == number) return true;
+        if (file.number == number)
+            return true;
     return false;
 }
 
-std::uint16_t NextNumber() {
+std::uint16_t NextNumber()
+{
     do {
         ++gLastNumber;
     } while (gLastNumber == 0 || IsOpen(gLastNumber));
     return gLastNumber;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-void PortOrigin(HostPort port, short* v, short* h) {
-    if (v) *v = port ? port->v : 0;
-    if (h) *h = port ? port->h : 0;
+void PortOrigin(HostPort port, short* v, short* h)
+{
+    if (v)
+        *v = port ? port->v : 0;
+    if (h)
+        *h = port ? port->h : 0;
 }
 
-HWND PortWindow(HostPort port) { return port ? port->window : nullptr; }
-
-void GetHostKeyMap(unsigned char* map) {
-    if (map) std::memcpy(map, gKeyMap, sizeof gKeyMap);
+HWND PortWindow(HostPort port)
+{
+    return port ? port->window : nullptr;
 }
 
-std::uint16_t OpenResourceFile(const char* path) {
-    if (!path || !IsResourceFile(path)) return 0;
+void GetHostKeyMap(unsigned char* map)
+{
+    if (map)
+        std::memcpy(map, gKeyMap, sizeof gKeyMap);
+}
+
+std::uint16_t OpenResourceFile(const char* path)
+{
+    if (!path || !IsResourceFile(path))
+        return 0;
     std::uint16_t number = NextNumber();
     gFiles.push_back(ResourceFileEntry{number, path});
     return number;
 }
 
-void CloseResourceFile(std::uint16_t file) {
+void CloseResourceFile(std::uint16_t file)
+{
     for (auto it = gFiles.begin(); it != gFiles.end(); ++it) {
-        if (it->number != file) continue;
+        if (it->number != file)
+            continue;
         gFiles.erase(it);
-        if (gCurrentFile == file) gCurrentFile = 0;
+        if (gCurrentFile == file)
+            gCurrentFile = 0;
         return;
     }
 }
 
-std::uint16_t CurrentResourceFile() { return gCurrentFile; }
-
-void UseResourceFile(std::uint16_t file) {
-    if (file == 0 || IsOpen(file)) gCurrentFile = file;
+std::uint16_t CurrentResourceFile()
+{
+    return gCurrentFile;
 }
 
-HostPort NewHostPort(HWND window, short v, short h) { return new SHostPort{window, v, h}; }
+void UseResourceFile(std::uint16_t file)
+{
+    if (file == 0 || IsOpen(file))
+        gCurrentFile = file;
+}
 
-void DisposeHostPort(HostPort port) { delete port; }
+HostPort NewHostPort(HWND window, short v, short h)
+{
+    return new SHostPort{window, v, h};
+}
 
-void SetHostKeyMap(const unsigned char* map) {
+void DisposeHostPort(HostPort port)
+{
+    delete port;
+}
+
+void SetHostKeyMap(const unsigned char* map)
+{
     if (map)
         std::memcpy(gKeyMap, map, sizeof gKeyMap);
     else
         std::memset(gKeyMap, 0, sizeof gKeyMap);
 }
 
-int CountOpenResourceFiles() { return static_cast<int>(gFiles.size()); }
-
+int CountOpenResourceFiles()
+{
+    return static_cast<int>(gFiles.size());
+}
 }

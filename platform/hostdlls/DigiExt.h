@@ -37,5 +37,4 @@ void DisposeHostPort(HostPort port);
 void SetHostKeyMap(const unsigned char* map);
 // 9003: how many resource files are open.
 int CountOpenResourceFiles();
-
 }

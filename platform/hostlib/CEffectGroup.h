@@ -26,7 +26,7 @@ public:
     virtual long CopyPageTableDocument(OSType plugInID, long arg, char* destination, long* length);
     // Routine 167: the document's length including its NUL; the library has none.
     virtual long PageTableDocumentSize(OSType plugInID, long arg, long* length);
-    virtual ~CEffectGroup();  // disposes of the registered types
+    virtual ~CEffectGroup(); // disposes of the registered types
     // Makes and registers the effect types; the library's own makes none.
     virtual void BuildEffectTypes();
 
@@ -46,7 +46,7 @@ public:
     long AnswerQuery(long selector) const;
     const std::vector<long>& GroupQueries() const;
     long CountEffectTypes() const;
-    CEffectType* EffectTypeAt(long index) const;  // null outside 0..count-1
+    CEffectType* EffectTypeAt(long index) const; // null outside 0..count-1
 
     // The host's routine call: selectors 166 and 167 go to the page-table operations (length
     // through *length, a copy into destination); any other selector is kHostErrBadArgument.

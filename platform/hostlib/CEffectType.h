@@ -29,17 +29,17 @@ public:
 
     OSType TypeID() const;
     OSType ProductID() const;
-    OSType PlugInID() const;  // 0 until AssignPlugInID
+    OSType PlugInID() const; // 0 until AssignPlugInID
     long HostTypeFlags() const;
     const std::string& TypeName() const;
     // The answer to a per-type host query: the query-32 answer for 32, 1 for a selector added
     // with AddTypeQuery, else 0.
     long AnswerQuery(long selector) const;
     const std::vector<long>& TypeQueries() const;
-    long InputStemFormat() const;   // -1 until SetStemFormats
+    long InputStemFormat() const; // -1 until SetStemFormats
     long OutputStemFormat() const;
     long StemFormatValue() const;
-    long MaxInputs() const;         // 0 until SetChannelLimits
+    long MaxInputs() const; // 0 until SetChannelLimits
     long MaxOutputs() const;
     // The channel counts of an instance: stem format 0 is one channel and 1 is two; an offline
     // type has its channel limits.

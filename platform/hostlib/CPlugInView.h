@@ -53,7 +53,7 @@ void RemoveViewFactories();
 class CNoResourceView : public CPlugInView {
 public:
     CNoResourceView();
-    ~CNoResourceView() override;  // deletes the subviews
+    ~CNoResourceView() override; // deletes the subviews
 
     // Sets the bounds to (0, 0, height, width).
     void AssignExtent(short width, short height);
@@ -61,8 +61,8 @@ public:
     // Creates the view a description names, "!TypeName[('ABCD')]", inside the container at
     // (top, left, bottom, right); 'NoID' gives view ID 0. Answers null for a malformed
     // description or an unregistered type. The container owns the new view.
-    CPlugInView* AddDescribedView(const char* description, short left, short top, short right,
-                                  short bottom, long flags);
+    CPlugInView* AddDescribedView(const char* description, short left, short top, short right, short bottom,
+                                  long flags);
 
     // Paints every shown subview whose bounds meet area.
     void PaintArea(const Rect& area) override;

@@ -57,11 +57,11 @@ public:
     // the answers below.
     virtual long CountChunks(long* out);
     virtual long ChunkIDAt(long index, OSType* out);
-    virtual long CopyChunkName(OSType id, char* out);  // length-prefixed, a 32-byte buffer
+    virtual long CopyChunkName(OSType id, char* out); // length-prefixed, a 32-byte buffer
     virtual long MeasureChunk(OSType id, long* out);
     virtual long FillChunk(OSType id, SFicPlugInChunk* chunk);
-    virtual long LoadChunk(OSType id, SFicPlugInChunk* chunk);     // other IDs: 0, nothing loaded
-    virtual long MatchesChunk(SFicPlugInChunk* chunk, bool* equal);  // other IDs: equal
+    virtual long LoadChunk(OSType id, SFicPlugInChunk* chunk);      // other IDs: 0, nothing loaded
+    virtual long MatchesChunk(SFicPlugInChunk* chunk, bool* equal); // other IDs: equal
 
     virtual long LatencySamples(long* out);
     // The control's view follows a value; the library keeps nothing and answers 0.
@@ -104,8 +104,8 @@ public:
     long SDSNameID() const;
 
     // What the library holds for the host.
-    long StoredControlValue(long control) const;   // 0 for a control it does not know
-    long StoredCount(long control) const;           // OnControlStored calls for a control
+    long StoredControlValue(long control) const; // 0 for a control it does not know
+    long StoredCount(long control) const;        // OnControlStored calls for a control
     bool IsTouched(long control) const;
     void ReadHighlight(long control, short* on, short* colour) const;
     HostPort AttachedPort() const;

@@ -28,15 +28,15 @@ struct KsTypeInfo {
     OSType productID;
     OSType plugInID;
     std::int32_t hostTypeFlags;
-    std::int32_t offline;         // 1 for an offline type
+    std::int32_t offline; // 1 for an offline type
     char name[64];
     std::int32_t query32Answer;
-    std::int32_t inputFormat;     // stem formats, -1 when not set
+    std::int32_t inputFormat; // stem formats, -1 when not set
     std::int32_t outputFormat;
     std::int32_t formatValue;
-    std::int32_t maxInputs;       // channel limits, 0 when not set
+    std::int32_t maxInputs; // channel limits, 0 when not set
     std::int32_t maxOutputs;
-    std::int32_t inputs;          // the channel counts an instance gets
+    std::int32_t inputs; // the channel counts an instance gets
     std::int32_t outputs;
 };
 
@@ -46,13 +46,13 @@ struct KsRenderBuffers {
     std::int32_t inputCount;
     float* const* outputs;
     std::int32_t outputCount;
-    float* keyInput;              // the side-chain buffer, or null when none is connected
+    float* keyInput; // the side-chain buffer, or null when none is connected
     std::int32_t frames;
 };
 
 struct KsHostProtocol {
-    std::int32_t version;         // kHostProtocolVersion
-    std::int32_t size;            // sizeof(KsHostProtocol)
+    std::int32_t version; // kHostProtocolVersion
+    std::int32_t size;    // sizeof(KsHostProtocol)
 
     // The module.
     std::int32_t (*getIdentity)(KsModuleIdentity* out);
@@ -61,14 +61,14 @@ struct KsHostProtocol {
     std::int32_t (*groupQuery)(std::int32_t selector, std::int32_t* answer);
     std::int32_t (*typeQuery)(std::int32_t type, std::int32_t selector, std::int32_t* answer);
     // Routine selectors 166 (copy) and 167 (size) of the page-table document.
-    std::int32_t (*groupRoutine)(std::int32_t selector, OSType plugInID, std::int32_t arg,
-                                 char* destination, std::int32_t* length);
+    std::int32_t (*groupRoutine)(std::int32_t selector, OSType plugInID, std::int32_t arg, char* destination,
+                                 std::int32_t* length);
 
     // Instances.
     std::int32_t (*newInstance)(std::int32_t type, KsInstance* out);
     // Channel counts of 0 take the type's.
-    std::int32_t (*setUpInstance)(KsInstance instance, std::int32_t sampleRate,
-                                  std::int32_t inputs, std::int32_t outputs);
+    std::int32_t (*setUpInstance)(KsInstance instance, std::int32_t sampleRate, std::int32_t inputs,
+                                  std::int32_t outputs);
     std::int32_t (*deleteInstance)(KsInstance instance);
     std::int32_t (*render)(KsInstance instance, const KsRenderBuffers* buffers);
     std::int32_t (*idle)(KsInstance instance);
@@ -82,8 +82,8 @@ struct KsHostProtocol {
     // The value the library holds for the host.
     std::int32_t (*getStoredValue)(KsInstance instance, std::int32_t control, std::int32_t* out);
     // A value's text, length-prefixed, into max + 1 bytes.
-    std::int32_t (*getValueText)(KsInstance instance, std::int32_t control, std::int32_t value,
-                                 char* out, std::int32_t max);
+    std::int32_t (*getValueText)(KsInstance instance, std::int32_t control, std::int32_t value, char* out,
+                                 std::int32_t max);
 
     // Settings chunks.
     std::int32_t (*countChunks)(KsInstance instance, std::int32_t* out);

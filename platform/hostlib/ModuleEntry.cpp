@@ -1,7 +1,8 @@
 // The module's DLL entry: hands the engine the open and close procedures, or opens at once.
 #include "HostLibrary.h"
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
     if (reason == DLL_PROCESS_ATTACH) {
         DisableThreadLibraryCalls(instance);
         // A failed open leaves the module loaded but closed; WinPlugInOpen then reports why.

@@ -13,28 +13,37 @@ HINSTANCE gModule = nullptr;
 long gUseCount = 0;
 bool gOpenedAtOnce = false;
 
-std::string ResourceFilePath() {
+std::string ResourceFilePath()
+{
     char path[MAX_PATH + 1] = {0};
     DWORD length = GetModuleFileNameA(gModule, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return std::string();
+    if (length == 0 || length >= MAX_PATH)
+        return std::string();
     return std::string(path, length) + ".rsr";
 }
 
-void DestroyGroup() {
+void DestroyGroup()
+{
     delete gProcessGroup;
     gProcessGroup = nullptr;
     RemoveViewFactories();
 }
 
-}  // namespace
+} // namespace
 
-HINSTANCE PlugInModuleInstance() { return gModule; }
+HINSTANCE PlugInModuleInstance()
+{
+    return gModule;
+}
 
-long MakePlugInGroup() {
-    if (gProcessGroup) return kHostNoError;
+long MakePlugInGroup()
+{
+    if (gProcessGroup)
+        return kHostNoError;
     try {
         gProcessGroup = MakeAdapterGroup();
-        if (!gProcessGroup) return kHostErrNotOpen;
+        if (!gProcessGroup)
+            return kHostErrNotOpen;
         gProcessGroup->SetUpGroup();
         return kHostNoError;
     } catch (const std::bad_alloc&) {
@@ -46,13 +55,15 @@ long MakePlugInGroup() {
     }
 }
 
-long PlugInOpen() {
+long PlugInOpen()
+{
     if (gUseCount > 0) {
         ++gUseCount;
         return kHostNoError;
     }
     gSDSServer = FicSDSServer();
-    if (!OpenPlugInResourceFile(ResourceFilePath())) return kHostErrNoResourceFile;
+    if (!OpenPlugInResourceFile(ResourceFilePath()))
+        return kHostErrNoResourceFile;
     std::uint16_t previous = EnterResourceFile();
     long result = NewPlugIn(nullptr);
     LeaveResourceFile(previous);
@@ -64,9 +75,12 @@ long PlugInOpen() {
     return kHostNoError;
 }
 
-long PlugInClose() {
-    if (gUseCount == 0) return kHostErrNotOpen;
-    if (--gUseCount > 0) return kHostNoError;
+long PlugInClose()
+{
+    if (gUseCount == 0)
+        return kHostErrNotOpen;
+    if (--gUseCount > 0)
+        return kHostNoError;
     DeleteAllInstances();
     DestroyGroup();
     ClosePlugInResourceFile();
@@ -74,42 +88,59 @@ long PlugInClose() {
     return kHostNoError;
 }
 
-long PlugInUseCount() { return gUseCount; }
+long PlugInUseCount()
+{
+    return gUseCount;
+}
 
-OpenCloseRegistrar FindOpenCloseRegistrar() {
+OpenCloseRegistrar FindOpenCloseRegistrar()
+{
     HMODULE engine = GetModuleHandleA("DAE.DLL");
-    if (!engine) return nullptr;
+    if (!engine)
+        return nullptr;
     FARPROC entry = GetProcAddress(engine, "SetPlugInOpenAndCloseProcs");
     return reinterpret_cast<OpenCloseRegistrar>(reinterpret_cast<void*>(entry));
 }
 
-long AttachPlugInModule(HINSTANCE module, OpenCloseRegistrar registrar) {
+long AttachPlugInModule(HINSTANCE module, OpenCloseRegistrar registrar)
+{
     gModule = module;
-    if (registrar && registrar(PlugInOpen, PlugInClose) == 0) return kHostNoError;
+    if (registrar && registrar(PlugInOpen, PlugInClose) == 0)
+        return kHostNoError;
     long result = PlugInOpen();
     gOpenedAtOnce = result == kHostNoError;
     return result;
 }
 
-void DetachPlugInModule() {
-    if (gOpenedAtOnce) PlugInClose();
+void DetachPlugInModule()
+{
+    if (gOpenedAtOnce)
+        PlugInClose();
     gOpenedAtOnce = false;
 }
 
 extern "C" {
 
-std::int32_t NewPlugIn(void*) { return MakePlugInGroup(); }
+std::int32_t NewPlugIn(void*)
+{
+    return MakePlugInGroup();
+}
 
 // The library speaks one open protocol, 73; any other version is refused with -1.
-std::int32_t WinPlugInOpen(std::int32_t version) {
-    if (version != kPlugInOpenVersion) return -1;
+std::int32_t WinPlugInOpen(std::int32_t version)
+{
+    if (version != kPlugInOpenVersion)
+        return -1;
     return PlugInOpen();
 }
 
-std::int32_t WinPlugInClose() { return PlugInClose(); }
-
-const KsHostProtocol* _PI_GetRoutineDescriptor(std::int32_t version, void*) {
-    return version == kHostProtocolVersion ? PlugInProtocol() : nullptr;
+std::int32_t WinPlugInClose()
+{
+    return PlugInClose();
 }
 
+const KsHostProtocol* _PI_GetRoutineDescriptor(std::int32_t version, void*)
+{
+    return version == kHostProtocolVersion ? PlugInProtocol() : nullptr;
+}
 }

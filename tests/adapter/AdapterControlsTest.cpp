@@ -46,8 +46,7 @@ struct Conversion {
 
 TEST(AdapterValueConversion, MapsTheNormalisedRangeOntoTheWholeControlRange)
 {
-    const Conversion table[] = {
-        {0.0f, LONG_MIN}, {0.25f, -1073741824L}, {0.5f, 0}, {1.0f, 0x7FFFFFFF}};
+    const Conversion table[] = {{0.0f, LONG_MIN}, {0.25f, -1073741824L}, {0.5f, 0}, {1.0f, 0x7FFFFFFF}};
     for (const Conversion& c : table) {
         EXPECT_EQ(ControlValueFromNormalized(c.normalized), c.control) << c.normalized;
         EXPECT_EQ(NormalizedFromControlValue(c.control), c.normalized) << c.control;
@@ -103,9 +102,12 @@ TEST_F(AdapterControls, ShortenedNamesTakeTheLongestVariantThatFits)
         long max;
         const char* name;
     };
-    const Case table[] = {{kBypass, 31, "Master Bypass"}, {kBypass, 6, "Bypass"},
-                          {kBypass, 3, "Byp"},            {kBypass, 2, "By"},
-                          {kGain, 4, "Gain"},             {kGain, 3, "Gn"},
+    const Case table[] = {{kBypass, 31, "Master Bypass"},
+                          {kBypass, 6, "Bypass"},
+                          {kBypass, 3, "Byp"},
+                          {kBypass, 2, "By"},
+                          {kGain, 4, "Gain"},
+                          {kGain, 3, "Gn"},
                           {kMode, 2, "Mo"}};
     for (const Case& c : table) {
         char name[40];
@@ -277,8 +279,7 @@ TEST_F(AdapterControls, HighlightsMapTheHostColoursToEditorCodes)
         ui->highlights.clear();
         EXPECT_EQ(process->HighlightControl(kMode, c.on, c.colour), 0);
         ASSERT_EQ(ui->highlights.size(), 1u);
-        EXPECT_EQ(ui->highlights[0], std::make_pair(int32_t(kTestMode), c.code))
-            << c.on << " " << c.colour;
+        EXPECT_EQ(ui->highlights[0], std::make_pair(int32_t(kTestMode), c.code)) << c.on << " " << c.colour;
     }
 
     ui->highlights.clear();
@@ -474,9 +475,7 @@ TEST_P(AdapterRequests, AValueTheEffectCommitsIsTheRecordedPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(AdapterMessageService, AdapterRequests, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "With" : "Without";
-                         });
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "With" : "Without"; });
 
 TEST_F(AdapterControls, CallbackWithoutAProcessIsNotHandled)
 {

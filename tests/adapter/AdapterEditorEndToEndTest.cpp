@@ -143,8 +143,7 @@ protected:
         const long total = static_cast<long>(seconds * 44100);
         for (long done = 0; done < total; done += 512) {
             for (int k = 0; k < 512; ++k) {
-                left[k] = right[k] =
-                    static_cast<float>(amplitude * std::sin(kTwoPi * 1000.0 * (sample + k) / 44100.0));
+                left[k] = right[k] = static_cast<float>(amplitude * std::sin(kTwoPi * 1000.0 * (sample + k) / 44100.0));
             }
             sample += 512;
             ASSERT_EQ(instance->Render(inputs, 2, outputs, 2, 512), 0);
@@ -363,8 +362,8 @@ TEST(EditorClicks, AClickOnASwitchALoadedChunkChangedSendsTheHostItsValue)
     // A desktop of its own: the pointer and the button state belong to this test alone, and no
     // window of a program running beside it is in the way.
     std::thread clicking([&] {
-        HDESK desktop = CreateDesktopA(("ks-clicks-" + std::to_string(GetCurrentProcessId())).c_str(), nullptr,
-                                       nullptr, 0, GENERIC_ALL, nullptr);
+        HDESK desktop = CreateDesktopA(("ks-clicks-" + std::to_string(GetCurrentProcessId())).c_str(), nullptr, nullptr,
+                                       0, GENERIC_ALL, nullptr);
         if (desktop && SetThreadDesktop(desktop))
             click.Run();
         if (desktop)
@@ -372,8 +371,8 @@ TEST(EditorClicks, AClickOnASwitchALoadedChunkChangedSendsTheHostItsValue)
     });
     clicking.join();
     ASSERT_TRUE(click.ran);
-    EXPECT_EQ(click.tokens, (std::vector<std::string>{"touch", "touch", "value " + std::to_string(kOn), "release",
-                                                      "release"}));
+    EXPECT_EQ(click.tokens,
+              (std::vector<std::string>{"touch", "touch", "value " + std::to_string(kOn), "release", "release"}));
     EXPECT_EQ(click.storedAfterIdle, kOn);
 }
 
@@ -381,8 +380,7 @@ TEST(EditorClicks, AClickOnASwitchALoadedChunkChangedSendsTheHostItsValue)
 // process that loads one module file shares its hook value.
 class PrivateModuleCopy {
 public:
-    PrivateModuleCopy()
-        : path(ProgramFolder() + "EditorHooks-" + std::to_string(GetCurrentProcessId()) + ".dpm")
+    PrivateModuleCopy() : path(ProgramFolder() + "EditorHooks-" + std::to_string(GetCurrentProcessId()) + ".dpm")
     {
         const std::string original = ProgramFolder() + kModuleFile;
         copied = CopyFileA(original.c_str(), path.c_str(), FALSE) &&
@@ -411,8 +409,7 @@ public:
         CreatePipe(&fromChild, &childOutput, &inherit, 0);
         SetHandleInformation(toChild, HANDLE_FLAG_INHERIT, 0);
         SetHandleInformation(fromChild, HANDLE_FLAG_INHERIT, 0);
-        const std::string command =
-            "\"" + ProgramFolder() + "adapter_EditorHostProcess.exe\" \"" + modulePath + "\"";
+        const std::string command = "\"" + ProgramFolder() + "adapter_EditorHostProcess.exe\" \"" + modulePath + "\"";
         started = StartProcess(command, childInput, childOutput, GetStdHandle(STD_ERROR_HANDLE), nullptr, &process);
         CloseHandle(childInput);
         CloseHandle(childOutput);

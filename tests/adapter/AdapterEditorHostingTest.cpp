@@ -109,8 +109,8 @@ protected:
     EditorHosting()
     {
         AddViewFactory("PTAdapterView", MakeAdapterViewForLibrary);
-        host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 50, 40, 400, 900, nullptr, nullptr,
-                               nullptr, nullptr);
+        host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 50, 40, 400, 900, nullptr, nullptr, nullptr,
+                               nullptr);
     }
     ~EditorHosting() override
     {
@@ -424,7 +424,10 @@ TEST(AdapterView, PaintsThroughItsUIOnlyOnceOneIsSet)
 std::vector<std::string> hostingLog;
 int bracketDepth = 0;
 
-void note(const std::string& what) { hostingLog.push_back(what + (bracketDepth > 0 ? " in" : " out")); }
+void note(const std::string& what)
+{
+    hostingLog.push_back(what + (bracketDepth > 0 ? " in" : " out"));
+}
 
 class LoggingEditor : public DynamicRangeMeterEditor {
 public:
@@ -483,8 +486,8 @@ protected:
     {
         hostingLog.clear();
         bracketDepth = 0;
-        host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 900, nullptr, nullptr,
-                               nullptr, nullptr);
+        host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 900, nullptr, nullptr, nullptr,
+                               nullptr);
     }
     ~AdapterUI() override { DestroyWindow(host); }
     HWND host = nullptr;
@@ -501,8 +504,8 @@ TEST_F(AdapterUI, OnlyMakingOpeningClosingAndDeletingTheEditorAreInsideTheResour
         ui->DrawEditor(0, 0, 211, 776);
         EXPECT_TRUE(ui->CloseWindow());
     }
-    EXPECT_EQ(hostingLog, (std::vector<std::string>{"make in", "open in", "idle out", "draw out", "close in",
-                                                    "delete in"}));
+    EXPECT_EQ(hostingLog,
+              (std::vector<std::string>{"make in", "open in", "idle out", "draw out", "close in", "delete in"}));
     EXPECT_EQ(bracketDepth, 0);
 }
 

@@ -135,7 +135,8 @@ TEST_F(AdapterEndToEnd, OnlyTheStereoChannelSetUpIsAcceptedAndARefusedOneNeverRe
 
             HostInstance probe(module);
             ASSERT_EQ(probe.Insert(type), 0);
-            EXPECT_EQ(host.setUpInstance(probe.Handle(), 44100, inputs, outputs), stereo ? kHostNoError : kHostErrBadArgument);
+            EXPECT_EQ(host.setUpInstance(probe.Handle(), 44100, inputs, outputs),
+                      stereo ? kHostNoError : kHostErrBadArgument);
             const long rendered = probe.Render(inputList.data(), inputCount, outputList.data(), outputCount, kFrames);
             EXPECT_EQ(rendered, stereo ? kHostNoError : kHostErrWrongState);
             for (int c = 0; c < outputCount; ++c)
@@ -197,7 +198,9 @@ TEST_F(AdapterEndToEnd, AChunkTooShortForTheProgramIsAnsweredAsOneAndChangesNoth
     for (std::int32_t totalSize : {-1, INT_MIN}) {
         std::vector<unsigned char> record(saved);
         reinterpret_cast<SFicPlugInChunk*>(record.data())->totalSize = totalSize;
-        EXPECT_EQ(module.Protocol().setChunk(instance->Handle(), chunkID, reinterpret_cast<SFicPlugInChunk*>(record.data())), 0)
+        EXPECT_EQ(
+            module.Protocol().setChunk(instance->Handle(), chunkID, reinterpret_cast<SFicPlugInChunk*>(record.data())),
+            0)
             << totalSize;
         EXPECT_EQ(instance->Control(kLink), kOn) << totalSize;
     }

@@ -144,10 +144,9 @@ TEST_F(AdapterGroup, TypeFlagsAreTranslatedBitByBit)
         int32_t effect;
         long host;
     };
-    const Case table[] = {{0x001, 0x001}, {0x002, 0x002}, {0x004, 0x004}, {0x008, 0x010},
-                          {0x010, 0x020}, {0x020, 0x008}, {0x040, 0x040}, {0x080, 0x080},
-                          {0x100, 0x100}, {0x200, 0x200}, {0x400, 0x800}, {0x800, 0},
-                          {0x802, 0x002}, {0x7FF, 0xBFF}, {-1, 0xBFF}};
+    const Case table[] = {{0x001, 0x001}, {0x002, 0x002}, {0x004, 0x004}, {0x008, 0x010}, {0x010, 0x020},
+                          {0x020, 0x008}, {0x040, 0x040}, {0x080, 0x080}, {0x100, 0x100}, {0x200, 0x200},
+                          {0x400, 0x800}, {0x800, 0},     {0x802, 0x002}, {0x7FF, 0xBFF}, {-1, 0xBFF}};
     for (const Case& c : table)
         EXPECT_EQ(TranslateTypeFlags(c.effect), c.host) << std::hex << c.effect;
 
@@ -241,8 +240,8 @@ TEST_F(AdapterPageTables, PairedSurfacesInterleaveFirstAndSecondPlaces)
     // Pairs: Gain and an empty place (continuous), Mode twice (5 steps), Lock twice (2 steps).
     const Pages interleaved12 = {{"Gain", "Mode", "Lock", " ", " ", " ", " ", "Mode", "Lock", " ", " ", " "}};
     EXPECT_EQ(PageTable(document, "BkCS", 12), interleaved12);
-    const Pages interleaved16 = {{"Gain", "Mode", "Lock", " ", " ", " ", " ", " ",
-                                  " ", "Mode", "Lock", " ", " ", " ", " ", " "}};
+    const Pages interleaved16 = {
+        {"Gain", "Mode", "Lock", " ", " ", " ", " ", " ", " ", "Mode", "Lock", " ", " ", " ", " ", " "}};
     EXPECT_EQ(PageTable(document, "PcTL", 16), interleaved16);
     EXPECT_EQ(PageTable(document, "BkSF", 16), interleaved16);
     // The pairs in pages of 8 with the halves swapped: second places first.
@@ -325,17 +324,16 @@ TEST_F(AdapterPageTables, NameVariationsListEachShorterVariant)
     std::string document = Document(*group, MakeOSType("qzpw"));
     size_t at = document.find("\t<ControlNamesVariations>\n");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(document.substr(at),
-              "\t<ControlNamesVariations>\n"
-              "\t\t<Ctrl ID='Gain'>\n"
-              "\t\t\t<name typ='PgTL' sz='1'>Gn</name>\n"
-              "\t\t</Ctrl>\n"
-              "\t\t<Ctrl ID='Master Bypass'>\n"
-              "\t\t\t<name typ='PgTL' sz='6'>Bypass</name>\n"
-              "\t\t\t<name typ='PgTL' sz='1'>Byp</name>\n"
-              "\t\t</Ctrl>\n"
-              "\t</ControlNamesVariations>\n"
-              "</PageTables>");
+    EXPECT_EQ(document.substr(at), "\t<ControlNamesVariations>\n"
+                                   "\t\t<Ctrl ID='Gain'>\n"
+                                   "\t\t\t<name typ='PgTL' sz='1'>Gn</name>\n"
+                                   "\t\t</Ctrl>\n"
+                                   "\t\t<Ctrl ID='Master Bypass'>\n"
+                                   "\t\t\t<name typ='PgTL' sz='6'>Bypass</name>\n"
+                                   "\t\t\t<name typ='PgTL' sz='1'>Byp</name>\n"
+                                   "\t\t</Ctrl>\n"
+                                   "\t</ControlNamesVariations>\n"
+                                   "</PageTables>");
 }
 
 TEST_F(AdapterPageTables, ANameWritesALineForEachChangeOfItsFittedForm)
@@ -363,8 +361,7 @@ TEST_F(AdapterPageTables, ANameWritesALineForEachChangeOfItsFittedForm)
         std::string document = Document(*group, MakeOSType("qzpw"));
         const std::string open = "\t<ControlNamesVariations>\n";
         size_t from = document.find(open) + open.size();
-        EXPECT_EQ(document.substr(from, document.find("\t</ControlNamesVariations>\n") - from), c.variations)
-            << c.name;
+        EXPECT_EQ(document.substr(from, document.find("\t</ControlNamesVariations>\n") - from), c.variations) << c.name;
     }
 }
 

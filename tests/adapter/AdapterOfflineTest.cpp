@@ -216,8 +216,7 @@ TEST(AdapterOfflineFactories, GiveTheEffectTheirChannelLayout)
     const struct {
         CEffectProcess* (*factory)();
         int32_t layout;
-    } table[] = {{MakeASProcess, kLayoutUnset}, {MakeASProcessMono, kLayoutMono},
-                 {MakeASProcessStereo, kLayoutStereo}};
+    } table[] = {{MakeASProcess, kLayoutUnset}, {MakeASProcessMono, kLayoutMono}, {MakeASProcessStereo, kLayoutStereo}};
     for (const auto& c : table) {
         std::unique_ptr<CEffectProcess> process(c.factory());
         EXPECT_EQ(dynamic_cast<CPTAdapterProcess&>(*process).GetEffect()->getChannelLayout(), c.layout);

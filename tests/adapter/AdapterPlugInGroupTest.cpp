@@ -45,20 +45,19 @@ TEST(AdapterPlugInGroup, PageTableDocumentHoldsOnlyThePlugInsDescription)
     length = 0;
     ASSERT_EQ(group.CopyPageTableDocument(MakeOSType("qzpw"), 0, text, &length), 0);
     EXPECT_EQ(length, 376);
-    EXPECT_EQ(std::string(text),
-              "<?xml version='1.0' encoding='US-ASCII' standalone='yes'?>\n"
-              "<PageTables vers='0.0.0.1'>\n"
-              "\t<PageTableLayouts>\n"
-              "\t\t<Plugin manID='kstn' prodID='qzpw' plugID='qzpw'>\n"
-              "\t\t\t<Desc>ZE Rozarir Azere Dedar</Desc>\n"
-              "\t\t\t<Layout>PageTable 1</Layout>\n"
-              "\t\t</Plugin>\n"
-              "\t\t<PTLayout name='PageTable 1'>\n"
-              "\t\t</PTLayout>\n"
-              "\t</PageTableLayouts>\n"
-              "\t<ControlNamesVariations>\n"
-              "\t</ControlNamesVariations>\n"
-              "</PageTables>");
+    EXPECT_EQ(std::string(text), "<?xml version='1.0' encoding='US-ASCII' standalone='yes'?>\n"
+                                 "<PageTables vers='0.0.0.1'>\n"
+                                 "\t<PageTableLayouts>\n"
+                                 "\t\t<Plugin manID='kstn' prodID='qzpw' plugID='qzpw'>\n"
+                                 "\t\t\t<Desc>ZE Rozarir Azere Dedar</Desc>\n"
+                                 "\t\t\t<Layout>PageTable 1</Layout>\n"
+                                 "\t\t</Plugin>\n"
+                                 "\t\t<PTLayout name='PageTable 1'>\n"
+                                 "\t\t</PTLayout>\n"
+                                 "\t</PageTableLayouts>\n"
+                                 "\t<ControlNamesVariations>\n"
+                                 "\t</ControlNamesVariations>\n"
+                                 "</PageTables>");
 }
 
 } // namespace

@@ -33,10 +33,7 @@ public:
         points.push_back({x, y});
         return tagAtPoint;
     }
-    void SetControlHighlight(int32_t index, int32_t code) override
-    {
-        highlights.push_back({index, code});
-    }
+    void SetControlHighlight(int32_t index, int32_t code) override { highlights.push_back({index, code}); }
     void RefreshEditor() override { ++refreshes; }
 };
 
@@ -97,8 +94,8 @@ public:
 };
 
 // A stereo real-time process set up at 44.1 kHz with two inputs and two outputs.
-inline std::unique_ptr<TestRTASProcess> MakeSetUpProcess(int32_t layout = kLayoutStereo,
-                                                         long inputs = 2, long outputs = 2)
+inline std::unique_ptr<TestRTASProcess> MakeSetUpProcess(int32_t layout = kLayoutStereo, long inputs = 2,
+                                                         long outputs = 2)
 {
     std::unique_ptr<TestRTASProcess> process(new TestRTASProcess(layout));
     process->SetUpInstance(44100, inputs, outputs);

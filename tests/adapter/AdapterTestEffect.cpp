@@ -80,10 +80,14 @@ int32_t AdapterTestEffect::countParameterSteps(int32_t index)
 float AdapterTestEffect::getParameterDefault(int32_t index)
 {
     switch (index) {
-    case kTestGain: return 0.25f;
-    case kTestMode: return 0.5f;
-    case kTestLock: return 1.0f;
-    default: return 0.0f;
+    case kTestGain:
+        return 0.25f;
+    case kTestMode:
+        return 0.5f;
+    case kTestLock:
+        return 1.0f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -163,9 +167,8 @@ void AdapterTestEffect::processFrames(float** inputs, float** outputs, int32_t f
     processedFrames = frames;
     processedInputList = inputs;
     processedOutputList = outputs;
-    int32_t inputEntries = inputsToRecord >= 0
-                               ? inputsToRecord
-                               : countInputs() * ((options & kOptionSideChain) ? 2 : 1);
+    int32_t inputEntries =
+        inputsToRecord >= 0 ? inputsToRecord : countInputs() * ((options & kOptionSideChain) ? 2 : 1);
     std::fill(std::begin(processedInputs), std::end(processedInputs), nullptr);
     std::fill(std::begin(processedOutputs), std::end(processedOutputs), nullptr);
     for (int32_t k = 0; k < std::min(inputEntries, 16); ++k)

@@ -14,9 +14,9 @@
 #include <vector>
 
 enum AdapterTestParameter : int32_t {
-    kTestGain = 0,   // continuous, "Gain\nGn", unit "dB"; default 0.25
-    kTestMode = 1,   // 5 steps, "Mode"; formats only its own current value; default 0.5
-    kTestLock = 2,   // 2 steps, "Lock", not automatable; default 1.0
+    kTestGain = 0, // continuous, "Gain\nGn", unit "dB"; default 0.25
+    kTestMode = 1, // 5 steps, "Mode"; formats only its own current value; default 0.5
+    kTestLock = 2, // 2 steps, "Lock", not automatable; default 1.0
     kTestParameterCount = 3
 };
 
@@ -56,7 +56,7 @@ public:
     // What the last processFrames received: inputsToRecord entries of the input list, or
     // countInputs() (twice that with a side-chain) while it is -1.
     int32_t inputsToRecord = -1;
-    bool passThrough = false; // copies each input to its output
+    bool passThrough = false;   // copies each input to its output
     int32_t chunksToRefuse = 0; // canProcessFrames answers false this many times first
     std::vector<int32_t> processedChunks;
     int32_t processCalls = 0;

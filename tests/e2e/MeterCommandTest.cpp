@@ -15,7 +15,7 @@
 namespace {
 
 // The editor's layout, in window pixels.
-const int kScaleTop = 126;        // 0 dBFS; the 48 dB scale is 482 pixels high
+const int kScaleTop = 126; // 0 dBFS; the 48 dB scale is 482 pixels high
 const int kScaleBottom = 608;
 const int kPeakL = 37, kPeakR = 172;
 const int kRmsL = 49, kRmsR = 162;
@@ -29,67 +29,85 @@ const Area kRmsLabelL = {28, 646, 64, 660}, kRmsLabelR = {147, 646, 183, 660};
 const Area kDrLabelL = {68, 100, 104, 117};
 const Area kSilenceLampL = {30, 612, 62, 631}, kSilenceLampR = {149, 612, 181, 631};
 const std::uint32_t kLampLit = 0x00849C;
-const std::uint32_t kMarker = 0x00849C;  // the correlation marker's colour
+const std::uint32_t kMarker = 0x00849C; // the correlation marker's colour
 
-const double kMinus6dB = 0.50118723362727;  // -6 dBFS
+const double kMinus6dB = 0.50118723362727; // -6 dBFS
 
 // The row a level in dB reaches on the scale: the meters' own rounding.
-int RowOf(double dB) { return kScaleTop + static_cast<int>(-dB / 48.0 * 482.0 + 0.5); }
+int RowOf(double dB)
+{
+    return kScaleTop + static_cast<int>(-dB / 48.0 * 482.0 + 0.5);
+}
 
-bool Lit(std::uint32_t pixel) {
+bool Lit(std::uint32_t pixel)
+{
     const int r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
     return std::max(r, std::max(g, b)) >= 0x80;
 }
 
 // The top row of the bar in a meter column: the first lit row with two more below it, so that a
 // hold marker (one row) above the bar does not count; kScaleBottom when there is no bar.
-int TopOfBar(const Picture& p, int x) {
+int TopOfBar(const Picture& p, int x)
+{
     for (int y = kScaleTop; y + 2 < kScaleBottom; ++y)
-        if (Lit(p.At(x, y)) && Lit(p.At(x, y + 1)) && Lit(p.At(x, y + 2))) return y;
+        if (Lit(p.At(x, y)) && Lit(p.At(x, y + 1)) && Lit(p.At(x, y + 2)))
+            return y;
     return kScaleBottom;
 }
 
 // The first lit row of a column on the scale, a marker or a bar; kScaleBottom when there is none.
-int FirstLit(const Picture& p, int x) {
+int FirstLit(const Picture& p, int x)
+{
     for (int y = kScaleTop; y < kScaleBottom; ++y)
-        if (Lit(p.At(x, y))) return y;
+        if (Lit(p.At(x, y)))
+            return y;
     return kScaleBottom;
 }
 
 // The last lit row of a meter column below from.
-int BottomOfBar(const Picture& p, int x, int from) {
+int BottomOfBar(const Picture& p, int x, int from)
+{
     int y = from;
-    while (y + 1 < kScaleBottom && Lit(p.At(x, y + 1))) ++y;
+    while (y + 1 < kScaleBottom && Lit(p.At(x, y + 1)))
+        ++y;
     return y;
 }
 
-bool SameArea(const Picture& a, const Area& areaA, const Picture& b, const Area& areaB) {
+bool SameArea(const Picture& a, const Area& areaA, const Picture& b, const Area& areaB)
+{
     for (int y = 0; y < areaA.bottom - areaA.top; ++y)
         for (int x = 0; x < areaA.right - areaA.left; ++x)
-            if (a.At(areaA.left + x, areaA.top + y) != b.At(areaB.left + x, areaB.top + y)) return false;
+            if (a.At(areaA.left + x, areaA.top + y) != b.At(areaB.left + x, areaB.top + y))
+                return false;
     return true;
 }
 
-int CountOf(const Picture& p, const Area& area, std::uint32_t colour) {
+int CountOf(const Picture& p, const Area& area, std::uint32_t colour)
+{
     int count = 0;
     for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) count += p.At(x, y) == colour;
+        for (int x = area.left; x < area.right; ++x)
+            count += p.At(x, y) == colour;
     return count;
 }
 
 // The column of the correlation marker on its meter's row; -1 without one.
-int CorrelationMarker(const Picture& p) {
+int CorrelationMarker(const Picture& p)
+{
     for (int x = 26; x < 184; ++x)
-        if (p.At(x, kCorrelationRow) == kMarker) return x;
+        if (p.At(x, kCorrelationRow) == kMarker)
+            return x;
     return -1;
 }
 
 // The editor drawn off screen by its own code, its channels reading nothing but the texts given:
 // what a label of the command's picture must read, drawn over the same face.
-Picture EditorShowing(const std::map<int, const char*>& texts) {
+Picture EditorShowing(const std::map<int, const char*>& texts)
+{
     useProgramBitmaps();
     FixedReadingsMeter meter;
-    for (const auto& text : texts) meter.texts[text.first] = text.second;
+    for (const auto& text : texts)
+        meter.texts[text.first] = text.second;
     EditorProbe editor(&meter);
     editor.open(nullptr);
     const int width = DynamicRangeMeterEditor::kWidth, height = DynamicRangeMeterEditor::kHeight;
@@ -106,14 +124,19 @@ Picture EditorShowing(const std::map<int, const char*>& texts) {
     return p;
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
 
 // Where the command writes the picture at a time: "out.png" at "2.5" is "out-2.5s.png".
-std::string PicturePathAt(const std::string& output, const std::string& seconds) {
+std::string PicturePathAt(const std::string& output, const std::string& seconds)
+{
     return output.substr(0, output.size() - 4) + "-" + seconds + "s.png";
 }
 
-std::vector<char> FileBytes(const std::string& path) {
+std::vector<char> FileBytes(const std::string& path)
+{
     std::ifstream file(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
@@ -125,7 +148,8 @@ struct Metered {
 };
 
 Metered Meter(const WorkFolder& folder, const std::string& name, const WavLayout& layout,
-              const std::vector<double>& samples, const std::string& options = "") {
+              const std::vector<double>& samples, const std::string& options = "")
+{
     Metered m;
     const std::string input = folder.File(name + ".wav");
     const std::string output = folder.File(name + ".png");
@@ -136,7 +160,8 @@ Metered Meter(const WorkFolder& folder, const std::string& name, const WavLayout
     return m;
 }
 
-TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre) {
+TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre)
+{
     WorkFolder folder;
     const Metered m = Meter(folder, "sine", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2));
     EXPECT_NE(m.run.output.find("Metered 3.0 s of stereo 16-bit integer, 48000 Hz in blocks of at most 512 frames."),
@@ -146,12 +171,14 @@ TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre) {
     const Picture& p = m.picture;
     ASSERT_EQ(p.width, 211);
     ASSERT_EQ(p.height, 776);
-    int litAtTheBottom = 0;  // the about line, at the editor's bottom edge: below the screen's
+    int litAtTheBottom = 0; // the about line, at the editor's bottom edge: below the screen's
     for (int y = 746; y < 759; ++y)
-        for (int x = 24; x < 188; ++x) litAtTheBottom += Lit(p.At(x, y));
+        for (int x = 24; x < 188; ++x)
+            litAtTheBottom += Lit(p.At(x, y));
     EXPECT_GT(litAtTheBottom, 20) << "the whole editor is in the picture";
     // Peak and RMS (referred to a sine) both read -6 dB.
-    for (int x : {kPeakL, kPeakR, kRmsL, kRmsR}) EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 1) << "column " << x;
+    for (int x : {kPeakL, kPeakR, kRmsL, kRmsR})
+        EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 1) << "column " << x;
     // A sine's dynamic range is 0 dB: the DR bars shrink to a line at the peak.
     for (int x : {kDrBarL, kDrBarR}) {
         const int top = FirstLit(p, x);
@@ -173,12 +200,14 @@ TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre) {
         const Metered b = Meter(folder, "sine", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2),
                                 std::string("--block ") + block);
         EXPECT_NE(b.run.output.find(std::string("in blocks of at most ") + block + " frame"), std::string::npos);
-        for (int x : {kPeakL, kPeakR, kRmsL, kRmsR}) EXPECT_NEAR(TopOfBar(b.picture, x), TopOfBar(p, x), 1);
+        for (int x : {kPeakL, kPeakR, kRmsL, kRmsR})
+            EXPECT_NEAR(TopOfBar(b.picture, x), TopOfBar(p, x), 1);
         EXPECT_TRUE(SameArea(b.picture, kMaxLabelL, p, kMaxLabelL));
     }
 }
 
-TEST(MeterCommand, EveryRateAndEncodingShowsTheSameSineAlike) {
+TEST(MeterCommand, EveryRateAndEncodingShowsTheSameSineAlike)
+{
     WorkFolder folder;
     const Metered reference = Meter(folder, "reference", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2));
     struct Case {
@@ -196,7 +225,8 @@ TEST(MeterCommand, EveryRateAndEncodingShowsTheSameSineAlike) {
         SCOPED_TRACE(c.name);
         const Metered m =
             Meter(folder, c.name, c.layout, SineSamples(kMinus6dB, 1000.0, c.layout.rate, 3.0, c.layout.channels));
-        EXPECT_NE(m.run.output.find(std::string("Metered 3.0 s of ") + c.description), std::string::npos) << m.run.output;
+        EXPECT_NE(m.run.output.find(std::string("Metered 3.0 s of ") + c.description), std::string::npos)
+            << m.run.output;
         for (int x : {kPeakL, kPeakR, kRmsL, kRmsR})
             EXPECT_NEAR(TopOfBar(m.picture, x), TopOfBar(reference.picture, x), 1) << "column " << x;
         EXPECT_TRUE(SameArea(m.picture, kMaxLabelL, reference.picture, kMaxLabelL)) << "the same maximum text";
@@ -206,18 +236,22 @@ TEST(MeterCommand, EveryRateAndEncodingShowsTheSameSineAlike) {
     }
 }
 
-TEST(MeterCommand, AGatedSineShowsItsDynamicRangeAsABarFromItsPeakDown) {
+TEST(MeterCommand, AGatedSineShowsItsDynamicRangeAsABarFromItsPeakDown)
+{
     // On for a quarter of every 50 ms: the RMS lies 6 dB below a steady sine's, so the
     // dynamic range is 6 dB, drawn red.
     WorkFolder folder;
     std::vector<double> samples = SineSamples(kMinus6dB, 1000.0, 48000, 4.0, 2);
     for (size_t k = 0; k < samples.size(); ++k)
-        if ((k / 2) % 2400 >= 600) samples[k] = 0.0;
+        if ((k / 2) % 2400 >= 600)
+            samples[k] = 0.0;
     const Metered m = Meter(folder, "gated", WavLayout{}, samples);
     const Picture& p = m.picture;
     // The peak display falls a little between the bursts, and the file ends 37.5 ms after one.
-    for (int x : {kPeakL, kPeakR}) EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 5) << "column " << x;
-    for (int x : {kRmsL, kRmsR}) EXPECT_NEAR(TopOfBar(p, x), RowOf(-12.04), 3) << "column " << x;
+    for (int x : {kPeakL, kPeakR})
+        EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 5) << "column " << x;
+    for (int x : {kRmsL, kRmsR})
+        EXPECT_NEAR(TopOfBar(p, x), RowOf(-12.04), 3) << "column " << x;
     for (int x : {kDrBarL, kDrBarR}) {
         const int top = TopOfBar(p, x);
         EXPECT_NEAR(top, RowOf(-6.02), 1) << "column " << x;
@@ -225,12 +259,14 @@ TEST(MeterCommand, AGatedSineShowsItsDynamicRangeAsABarFromItsPeakDown) {
         const std::uint32_t colour = p.At(x, (top + BottomOfBar(p, x, top)) / 2);
         EXPECT_GT(colour >> 16 & 0xFF, 2 * (colour >> 8 & 0xFF)) << std::hex << colour << ": red below 8 dB";
     }
-    EXPECT_FALSE(SameArea(p, kDrLabelL, Meter(folder, "steady", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 4.0, 2)).picture,
+    EXPECT_FALSE(SameArea(p, kDrLabelL,
+                          Meter(folder, "steady", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 4.0, 2)).picture,
                           kDrLabelL))
         << "its DR text is not the steady sine's";
 }
 
-TEST(MeterCommand, SilenceLightsTheSilenceLampsAndLeavesTheBarsEmpty) {
+TEST(MeterCommand, SilenceLightsTheSilenceLampsAndLeavesTheBarsEmpty)
+{
     WorkFolder folder;
     const Metered silence = Meter(folder, "silence", WavLayout{}, std::vector<double>(2 * 48000 * 2, 0.0));
     const Metered sine = Meter(folder, "sine", WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 2.0, 2));
@@ -249,7 +285,8 @@ TEST(MeterCommand, SilenceLightsTheSilenceLampsAndLeavesTheBarsEmpty) {
         EXPECT_TRUE(SameArea(silence.picture, label, texts, label)) << "label at " << label.left << ", " << label.top;
 }
 
-TEST(MeterCommand, PicturesAtTheTimesAskedForFollowTheAudio) {
+TEST(MeterCommand, PicturesAtTheTimesAskedForFollowTheAudio)
+{
     // Half a second of sine, then silence: the picture at 0.4 s shows the sine, the end none.
     WorkFolder folder;
     std::vector<double> samples = SineSamples(kMinus6dB, 1000.0, 48000, 3.0, 2);
@@ -272,7 +309,8 @@ TEST(MeterCommand, PicturesAtTheTimesAskedForFollowTheAudio) {
     EXPECT_EQ(again.picture.pixels, m.picture.pixels);
 }
 
-TEST(MeterCommand, APictureShowsTheAudioOfTheLastMillisecondsBeforeIt) {
+TEST(MeterCommand, APictureShowsTheAudioOfTheLastMillisecondsBeforeIt)
+{
     // Silence with 3 ms of a -6 dBFS sine just before the picture: the editor updates only when
     // more than 20 ms have passed since its last update, yet the picture shows the burst.
     WorkFolder folder;
@@ -302,11 +340,13 @@ TEST(MeterCommand, APictureShowsTheAudioOfTheLastMillisecondsBeforeIt) {
         ASSERT_TRUE(ReadPicture(folder.File(c.picture), &p));
         for (const Area& label : {kMaxLabelL, kMaxLabelR})
             EXPECT_TRUE(SameArea(p, label, texts, label)) << "label at " << label.left << ", " << label.top;
-        for (int x : {kPeakL, kPeakR}) EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 2) << "column " << x;
+        for (int x : {kPeakL, kPeakR})
+            EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 2) << "column " << x;
     }
 }
 
-TEST(MeterCommand, APictureAtTheAudiosLengthIsWritten) {
+TEST(MeterCommand, APictureAtTheAudiosLengthIsWritten)
+{
     // 0.07 s at 44.1 kHz is 3087 frames, and 0.07 · 44100 in floating point a little more.
     WorkFolder folder;
     struct Case {
@@ -330,18 +370,21 @@ TEST(MeterCommand, APictureAtTheAudiosLengthIsWritten) {
         ASSERT_TRUE(ReadPicture(path, &p)) << m.run.output;
         for (const Area& label : {kMaxLabelL, kMaxLabelR})
             EXPECT_TRUE(SameArea(p, label, texts, label)) << "all the audio: label at " << label.left;
-        for (int x : {kPeakL, kPeakR, kRmsL, kRmsR}) EXPECT_EQ(TopOfBar(p, x), TopOfBar(m.picture, x)) << "column " << x;
+        for (int x : {kPeakL, kPeakR, kRmsL, kRmsR})
+            EXPECT_EQ(TopOfBar(p, x), TopOfBar(m.picture, x)) << "column " << x;
     }
 }
 
-TEST(MeterCommand, PicturesDrawnOnlyForThemselvesAreThoseOfARunThatDrawsOnEveryPass) {
+TEST(MeterCommand, PicturesDrawnOnlyForThemselvesAreThoseOfARunThatDrawsOnEveryPass)
+{
     // The editor draws only when a picture is due; a run that draws on every idle pass, as a
     // real host does, must give the same bytes.
     WorkFolder folder;
     std::vector<double> varied = SineSamples(0.9, 441.0, 44100, 4.0, 2);
     for (size_t k = 0; k < varied.size(); ++k) {
         const double t = static_cast<double>(k / 2) / 44100;
-        varied[k] *= (k % 2 ? 0.3 : 1.0) * (0.5 + 0.5 * std::sin(2.0 * 3.14159265358979 * 1.3 * t)) * (t < 2.5 || t > 3.2);
+        varied[k] *=
+            (k % 2 ? 0.3 : 1.0) * (0.5 + 0.5 * std::sin(2.0 * 3.14159265358979 * 1.3 * t)) * (t < 2.5 || t > 3.2);
     }
     WavLayout layout;
     layout.rate = 44100;
@@ -359,15 +402,18 @@ TEST(MeterCommand, PicturesDrawnOnlyForThemselvesAreThoseOfARunThatDrawsOnEveryP
         for (const char* block : {"7", "512", "8192"}) {
             SCOPED_TRACE(std::string(source.name) + ", block " + block);
             std::string at;
-            for (const std::string& t : source.times) at += " --at " + t;
+            for (const std::string& t : source.times)
+                at += " --at " + t;
             std::vector<std::string> pictures;
             for (const char* mode : {"gated", "every-pass"}) {
                 const std::string output = folder.File(std::string(source.name) + "-" + block + "-" + mode + ".png");
-                const CommandRun run = RunMeterCommand(std::string(mode == std::string("gated") ? "" : "--draw-every-pass") +
-                                                       " --block " + block + at + " -o " + Quoted(output) + " " + source.input);
+                const CommandRun run =
+                    RunMeterCommand(std::string(mode == std::string("gated") ? "" : "--draw-every-pass") + " --block " +
+                                    block + at + " -o " + Quoted(output) + " " + source.input);
                 ASSERT_EQ(run.status, 0u) << run.output;
                 pictures.push_back(output);
-                for (const std::string& t : source.times) pictures.push_back(PicturePathAt(output, t));
+                for (const std::string& t : source.times)
+                    pictures.push_back(PicturePathAt(output, t));
             }
             const size_t half = pictures.size() / 2;
             for (size_t k = 0; k < half; ++k) {
@@ -379,13 +425,18 @@ TEST(MeterCommand, PicturesDrawnOnlyForThemselvesAreThoseOfARunThatDrawsOnEveryP
     }
 }
 
-TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing) {
+TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing)
+{
     WorkFolder folder;
     const std::vector<unsigned char> sine = WavBytes(WavLayout{}, SineSamples(kMinus6dB, 1000.0, 48000, 1.0, 2));
-    ASSERT_TRUE(WriteBytes(folder.File("truncated.wav"), std::vector<unsigned char>(sine.begin(), sine.begin() + 5000)));
-    ASSERT_TRUE(WriteBytes(folder.File("notes.txt"), std::vector<unsigned char>{'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'}));
-    ASSERT_TRUE(WriteBytes(folder.File("8bit.wav"), WavBytes({1, 8, 2, 48000, false}, SineSamples(0.5, 1000.0, 48000, 0.1, 2))));
-    ASSERT_TRUE(WriteBytes(folder.File("4k.wav"), WavBytes({1, 16, 2, 4000, false}, SineSamples(0.5, 100.0, 4000, 0.1, 2))));
+    ASSERT_TRUE(
+        WriteBytes(folder.File("truncated.wav"), std::vector<unsigned char>(sine.begin(), sine.begin() + 5000)));
+    ASSERT_TRUE(WriteBytes(folder.File("notes.txt"),
+                           std::vector<unsigned char>{'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'}));
+    ASSERT_TRUE(WriteBytes(folder.File("8bit.wav"),
+                           WavBytes({1, 8, 2, 48000, false}, SineSamples(0.5, 1000.0, 48000, 0.1, 2))));
+    ASSERT_TRUE(
+        WriteBytes(folder.File("4k.wav"), WavBytes({1, 16, 2, 4000, false}, SineSamples(0.5, 100.0, 4000, 0.1, 2))));
     struct Case {
         const char* input;
         DWORD status;
@@ -409,14 +460,15 @@ TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing) {
         EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
         EXPECT_EQ(folder.Names().size(), filesBefore) << "no picture";
     }
-    const CommandRun noModule = RunMeterCommand("--module " + Quoted(folder.File("missing.dpm")) + " -o " +
-                                                Quoted(folder.File("out.png")));
+    const CommandRun noModule =
+        RunMeterCommand("--module " + Quoted(folder.File("missing.dpm")) + " -o " + Quoted(folder.File("out.png")));
     EXPECT_EQ(noModule.status, 5u) << noModule.output;
     EXPECT_NE(noModule.output.find("ksmeter: no module file at"), std::string::npos) << noModule.output;
     EXPECT_EQ(folder.Names().size(), filesBefore) << "no picture";
 }
 
-TEST(MeterCommand, ArgumentsThatMakeNoCommandAreRefusedBeforeAnythingRuns) {
+TEST(MeterCommand, ArgumentsThatMakeNoCommandAreRefusedBeforeAnythingRuns)
+{
     WorkFolder folder;
     ASSERT_TRUE(WriteBytes(folder.File("short.wav"), WavBytes(WavLayout{}, SineSamples(0.5, 1000.0, 48000, 1.0, 2))));
     const std::string input = Quoted(folder.File("short.wav"));
@@ -444,7 +496,8 @@ TEST(MeterCommand, ArgumentsThatMakeNoCommandAreRefusedBeforeAnythingRuns) {
     }
 }
 
-TEST(MeterCommand, APictureThatCannotBeWrittenIsAnError) {
+TEST(MeterCommand, APictureThatCannotBeWrittenIsAnError)
+{
     WorkFolder folder;
     const CommandRun run = RunMeterCommand("-o " + Quoted(folder.File("no-such-folder\\meter.png")));
     EXPECT_EQ(run.status, 6u) << run.output;
@@ -453,7 +506,8 @@ TEST(MeterCommand, APictureThatCannotBeWrittenIsAnError) {
         << run.output;
 }
 
-TEST(MeterCommand, WithoutAFileTheBuiltInProgrammeMovesEveryMeter) {
+TEST(MeterCommand, WithoutAFileTheBuiltInProgrammeMovesEveryMeter)
+{
     WorkFolder folder;
     const CommandRun run = RunMeterCommand("--at 5 -o " + Quoted(folder.File("programme.png")));
     ASSERT_EQ(run.status, 0u) << run.output;
@@ -480,14 +534,16 @@ TEST(MeterCommand, WithoutAFileTheBuiltInProgrammeMovesEveryMeter) {
     EXPECT_LT(marker, 183) << "but not alike";
 }
 
-TEST(MeterCommand, ALongFileReportsItsProgressInTenths) {
+TEST(MeterCommand, ALongFileReportsItsProgressInTenths)
+{
     WorkFolder folder;
-    ASSERT_TRUE(WriteBytes(folder.File("long.wav"), WavBytes({1, 16, 1, 8000, false}, SineSamples(0.25, 440.0, 8000, 30.0, 1))));
+    ASSERT_TRUE(WriteBytes(folder.File("long.wav"),
+                           WavBytes({1, 16, 1, 8000, false}, SineSamples(0.25, 440.0, 8000, 30.0, 1))));
     const std::string arguments = "-o " + Quoted(folder.File("long.png")) + " " + Quoted(folder.File("long.wav"));
     const CommandRun run = RunMeterCommand(arguments);
     ASSERT_EQ(run.status, 0u) << run.output;
-    for (const char* line : {"ksmeter: 10% (3.0 s of 30.0 s)", "ksmeter: 50% (15.0 s of 30.0 s)",
-                             "ksmeter: 90% (27.0 s of 30.0 s)"})
+    for (const char* line :
+         {"ksmeter: 10% (3.0 s of 30.0 s)", "ksmeter: 50% (15.0 s of 30.0 s)", "ksmeter: 90% (27.0 s of 30.0 s)"})
         EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("100%"), std::string::npos) << run.output;
     const CommandRun quiet = RunMeterCommand("--quiet " + arguments);
@@ -496,4 +552,4 @@ TEST(MeterCommand, ALongFileReportsItsProgressInTenths) {
     EXPECT_EQ(shortRun.output.find("%"), std::string::npos) << "ten seconds report none: " << shortRun.output;
 }
 
-}  // namespace
+} // namespace

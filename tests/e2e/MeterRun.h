@@ -17,7 +17,7 @@ CommandRun RunMeterCommand(const std::string& arguments);
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, top row first
+    std::vector<std::uint32_t> pixels; // 0xRRGGBB, top row first
 
     std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };

@@ -121,9 +121,9 @@ TEST(DynamicRangeBar, CoversTheRowsBetweenTheValueAndTheLowerValueFromTheSameStr
     BarPtr bar = makeBar(high, other, other);
     high->forget();
     other->forget();
-    bar->setValue(0.75f);      // p = 121, top = 121
-    bar->setLowerValue(0.5f);  // q = 241, bottom = 241
-    bar->setDrValue(20.0f);    // the high strip alone
+    bar->setValue(0.75f);     // p = 121, top = 121
+    bar->setLowerValue(0.5f); // q = 241, bottom = 241
+    bar->setDrValue(20.0f);   // the high strip alone
     bar->draw(&canvas.context);
 
     EXPECT_EQ(canvas.litRows(20), rowsFrom(247, 366));

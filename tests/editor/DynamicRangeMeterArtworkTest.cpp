@@ -45,7 +45,8 @@ public:
 
     Rgb at(int x, int y) const
     {
-        const auto* palette = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize);
+        const auto* palette =
+            reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize);
         const int colours = header->biClrUsed ? static_cast<int>(header->biClrUsed) : 256;
         const auto* bits = reinterpret_cast<const uint8_t*>(palette + colours);
         const int stride = (width() + 3) & ~3;
@@ -82,10 +83,10 @@ TEST(DynamicRangeMeterArtworkTest, EveryBitmapIsAnEightBitPaletteDibOfItsSize)
         long id;
         int width, height;
     } sizes[] = {
-        {kBitmapBackground, 211, 776}, {kBitmapDrHeader, 85, 54},    {kBitmapPeakBar, 5, 482},
-        {kBitmapRmsBar, 14, 482},      {kBitmapLinkButton, 59, 78},  {kBitmapMonoButton, 59, 78},
+        {kBitmapBackground, 211, 776}, {kBitmapDrHeader, 85, 54},     {kBitmapPeakBar, 5, 482},
+        {kBitmapRmsBar, 14, 482},      {kBitmapLinkButton, 59, 78},   {kBitmapMonoButton, 59, 78},
         {kBitmapResetButton, 59, 78},  {kBitmapCorrelation, 158, 13}, {kBitmapSilence, 32, 38},
-        {kBitmapDrGreen, 20, 482},     {kBitmapDrAmber, 20, 482},    {kBitmapDrRed, 20, 482},
+        {kBitmapDrGreen, 20, 482},     {kBitmapDrAmber, 20, 482},     {kBitmapDrRed, 20, 482},
         {kBitmapDrWideGreen, 41, 482}, {kBitmapDrWideAmber, 41, 482}, {kBitmapDrWideRed, 41, 482},
         {kBitmapDrFrame, 54, 988},     {kBitmapSplash, 211, 142},
     };

@@ -55,7 +55,6 @@ private:
 // The editor with its control fields and list in reach.
 class EditorProbe : public DynamicRangeMeterEditor {
 public:
-    using DynamicRangeMeterEditor::DynamicRangeMeterEditor;
     using DynamicRangeMeterEditor::backgroundBitmap;
     using DynamicRangeMeterEditor::controls;
     using DynamicRangeMeterEditor::drLabelL;
@@ -64,14 +63,15 @@ public:
     using DynamicRangeMeterEditor::drMeterL;
     using DynamicRangeMeterEditor::drMeterR;
     using DynamicRangeMeterEditor::drMeterStereo;
+    using DynamicRangeMeterEditor::DynamicRangeMeterEditor;
     using DynamicRangeMeterEditor::linkButton;
     using DynamicRangeMeterEditor::linkShown;
     using DynamicRangeMeterEditor::maxLabelL;
     using DynamicRangeMeterEditor::monoButton;
     using DynamicRangeMeterEditor::peakMeterL;
+    using DynamicRangeMeterEditor::rect;
     using DynamicRangeMeterEditor::resetButton;
     using DynamicRangeMeterEditor::rmsLabelL;
-    using DynamicRangeMeterEditor::rect;
 };
 
 // The views keep their bitmaps and settings protected. A member pointer named through a derived

@@ -90,7 +90,9 @@ bool readReference(int id, Picture& out)
     const DWORD bytes = SizeofResource(nullptr, found);
     if (!data || bytes < 54 || data[0] != 'B' || data[1] != 'M')
         return false;
-    auto u32 = [data](int at) { return static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 | data[at + 3] << 24); };
+    auto u32 = [data](int at) {
+        return static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 | data[at + 3] << 24);
+    };
     const uint32_t offset = u32(10);
     out.width = static_cast<int>(u32(18));
     out.height = static_cast<int>(u32(22));
@@ -148,8 +150,8 @@ protected:
     {
         EditorProbe editor(&effect);
         editor.open(nullptr);
-        COffscreenContext context(editor.getFrame(), DynamicRangeMeterEditor::kWidth,
-                                  DynamicRangeMeterEditor::kHeight, kBlackCColor);
+        COffscreenContext context(editor.getFrame(), DynamicRangeMeterEditor::kWidth, DynamicRangeMeterEditor::kHeight,
+                                  kBlackCColor);
         editor.getFrame()->draw(&context);
         Picture p = readContext(context, DynamicRangeMeterEditor::kWidth, DynamicRangeMeterEditor::kHeight);
         labelTexts.clear();
@@ -215,8 +217,8 @@ TEST_F(DynamicRangeMeterEditorPictureTest, FixedReadingsDrawTheReferencePicture)
         }
     if (outside > 0)
         writePicture(actual, "DynamicRangeMeterEditor-fixed-readings.bmp");
-    EXPECT_EQ(outside, 0) << "pixels off the reference; the worst differs by " << worst << " at (" << worstX
-                          << ", " << worstY << "); the drawn picture is in DynamicRangeMeterEditor-fixed-readings.bmp";
+    EXPECT_EQ(outside, 0) << "pixels off the reference; the worst differs by " << worst << " at (" << worstX << ", "
+                          << worstY << "); the drawn picture is in DynamicRangeMeterEditor-fixed-readings.bmp";
 }
 
 // The first row of the 482-step strip that a normalised reading lights: 0 at full scale.

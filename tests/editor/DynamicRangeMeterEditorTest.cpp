@@ -140,8 +140,8 @@ TEST_F(DynamicRangeMeterEditorTest, ViewsCarryTheirSettings)
         long index;
         int32_t range;
         int32_t style;
-    } lines[] = {{8, 482, kVertical}, {9, 482, kVertical}, {10, 482, kVertical}, {11, 482, kVertical},
-                 {12, 158, kHorizontal}};
+    } lines[] = {
+        {8, 482, kVertical}, {9, 482, kVertical}, {10, 482, kVertical}, {11, 482, kVertical}, {12, 158, kHorizontal}};
     for (const auto& row : lines) {
         auto* line = static_cast<CLineMeter*>(frame()->getView(row.index));
         EXPECT_EQ(LineMeterFields::rangeOf(line), row.range) << "control " << row.index + 1;
@@ -216,8 +216,8 @@ struct LayoutRects {
 
 const LayoutRects kAtOpen = {{86, 126, 106, 608}, {107, 126, 127, 608}, {0, 0, 0, 0},
                              {68, 100, 104, 117}, {105, 100, 141, 117}, {86, 100, 86, 100}};
-const LayoutRects kLinked = {{0, 0, 0, 0},        {0, 0, 0, 0},         {86, 126, 126, 609},
-                             {0, 0, 0, 0},        {0, 0, 0, 0},         {86, 100, 122, 117}};
+const LayoutRects kLinked = {{0, 0, 0, 0}, {0, 0, 0, 0}, {86, 126, 126, 609},
+                             {0, 0, 0, 0}, {0, 0, 0, 0}, {86, 100, 122, 117}};
 const LayoutRects kSeparate = {{86, 126, 105, 609}, {107, 126, 126, 609}, {0, 0, 0, 0},
                                {68, 100, 104, 117}, {105, 100, 141, 117}, {0, 0, 0, 0}};
 

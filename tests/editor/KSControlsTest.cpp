@@ -20,10 +20,7 @@ protected:
         return control;
     }
 
-    CKSAnimKnob* knob()
-    {
-        return add(new CKSAnimKnob(CRect(0, 0, 40, 40), &editor, 0, 31, 40, nullptr, CPoint()));
-    }
+    CKSAnimKnob* knob() { return add(new CKSAnimKnob(CRect(0, 0, 40, 40), &editor, 0, 31, 40, nullptr, CPoint())); }
 
     // The host calls of the edits, without the idle requests of the tracking loop.
     std::vector<KSRecordedHostCall> edits() const
@@ -73,15 +70,21 @@ INSTANTIATE_TEST_SUITE_P(
     Moves, KnobLinearDrag,
     testing::Values(DragCase{"100 px up", kLButton, {{kLButton, {20, 100}}, {0, {20, 100}}}, 0.5f},
                     DragCase{"100 px right", kLButton, {{kLButton, {120, 200}}, {0, {120, 200}}}, 0.5f},
-                    DragCase{"100 px up with Control", kLButton | kControl,
-                             {{kLButton | kControl, {20, 100}}, {kControl, {20, 100}}}, 0.125f},
-                    DragCase{"Control pressed after 100 px, then 100 px more", kLButton,
-                             {{kLButton, {20, 100}}, {kLButton | kControl, {20, 0}}, {0, {20, 0}}}, 0.625f},
+                    DragCase{"100 px up with Control",
+                             kLButton | kControl,
+                             {{kLButton | kControl, {20, 100}}, {kControl, {20, 100}}},
+                             0.125f},
+                    DragCase{"Control pressed after 100 px, then 100 px more",
+                             kLButton,
+                             {{kLButton, {20, 100}}, {kLButton | kControl, {20, 0}}, {0, {20, 0}}},
+                             0.625f},
                     DragCase{"past the top end", kLButton, {{kLButton, {20, -200}}, {0, {20, -200}}}, 1.0f},
                     // Rounded once to float: single-precision steps would end at 0.049999997.
                     DragCase{"10 px up", kLButton, {{kLButton, {20, 190}}, {0, {20, 190}}}, 0.05f},
-                    DragCase{"10 px up with Control", kLButton | kControl,
-                             {{kLButton | kControl, {20, 190}}, {kControl, {20, 190}}}, 0.0125f}));
+                    DragCase{"10 px up with Control",
+                             kLButton | kControl,
+                             {{kLButton | kControl, {20, 190}}, {kControl, {20, 190}}},
+                             0.0125f}));
 
 TEST_F(Controls, KnobCircularDragPastTheLowerGapStaysAtTheMaximum)
 {
@@ -113,11 +116,11 @@ class AltClick : public Controls, public testing::WithParamInterface<DefaultCase
 
 TEST_P(AltClick, RestoresTheDefaultInOneEditAndStartsNoDrag)
 {
-    CControl* control = GetParam().slider
-        ? static_cast<CControl*>(add(new CKSHorizontalAnimSlider(CRect(10, 0, 210, 20), &editor, 0,
-                                                                   makeSolidBitmap(200, 20, kWhiteCColor),
-                                                                   CPoint(), 0.5f)))
-        : knob();
+    CControl* control =
+        GetParam().slider
+            ? static_cast<CControl*>(add(new CKSHorizontalAnimSlider(
+                  CRect(10, 0, 210, 20), &editor, 0, makeSolidBitmap(200, 20, kWhiteCColor), CPoint(), 0.5f)))
+            : knob();
     control->setDefaultValue(0.3f);
     control->setValue(0.8f);
     input.script({{kLButton | kAlt, {20, 0}}, {0, {20, 0}}});
@@ -134,8 +137,7 @@ TEST_P(AltClick, RestoresTheDefaultInOneEditAndStartsNoDrag)
     EXPECT_EQ(input.next, 0u); // the pointer was never read
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, AltClick,
-                         testing::Values(DefaultCase{"knob", false}, DefaultCase{"slider", true}));
+INSTANTIATE_TEST_SUITE_P(Controls, AltClick, testing::Values(DefaultCase{"knob", false}, DefaultCase{"slider", true}));
 
 // A listener that takes every modifier click itself.
 struct ModifierTaker : CControlListener {
@@ -168,8 +170,8 @@ class Wheel : public Controls, public testing::WithParamInterface<WheelCase> {};
 TEST_P(Wheel, MovesTheKnobAndTheSliderInFixedStepsWithinTheRange)
 {
     const WheelCase c = GetParam();
-    CControl* controls[] = {knob(), add(new CKSHorizontalAnimSlider(CRect(10, 0, 210, 20), &editor, 1,
-                                                                      nullptr, CPoint(), 0.5f))};
+    CControl* controls[] = {
+        knob(), add(new CKSHorizontalAnimSlider(CRect(10, 0, 210, 20), &editor, 1, nullptr, CPoint(), 0.5f))};
     input.script({{c.buttons, {0, 0}}});
     for (CControl* control : controls) {
         control->setValue(c.start);
@@ -184,10 +186,8 @@ TEST_P(Wheel, MovesTheKnobAndTheSliderInFixedStepsWithinTheRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, Wheel,
-                         testing::Values(WheelCase{0.5f, 1.0f, 0, 0.535f},
-                                         WheelCase{0.5f, 1.0f, kControl, 0.50875f},
-                                         WheelCase{0.5f, -2.0f, 0, 0.43f},
-                                         WheelCase{0.98f, 1.0f, 0, 1.0f},
+                         testing::Values(WheelCase{0.5f, 1.0f, 0, 0.535f}, WheelCase{0.5f, 1.0f, kControl, 0.50875f},
+                                         WheelCase{0.5f, -2.0f, 0, 0.43f}, WheelCase{0.98f, 1.0f, 0, 1.0f},
                                          WheelCase{0.01f, -1.0f, 0, 0.0f}));
 
 TEST_F(Controls, ControlsThatDoNotTakeTheMouseIgnoreTheWheelAndClicks)
@@ -213,8 +213,8 @@ class SliderTravel : public Controls, public testing::WithParamInterface<TravelC
 TEST_P(SliderTravel, MapsTheMiddleFractionOfTheBitmapWidthOntoTheRange)
 {
     CBitmap* strip = makeSolidBitmap(200, 20, kWhiteCColor);
-    auto* slider = add(new CKSHorizontalAnimSlider(CRect(10, 0, 210, 20), &editor, 0, strip, CPoint(),
-                                                   GetParam().fraction));
+    auto* slider =
+        add(new CKSHorizontalAnimSlider(CRect(10, 0, 210, 20), &editor, 0, strip, CPoint(), GetParam().fraction));
     strip->forget();
     slider->setValue(0.5f);
     input.script({{0, {GetParam().x, 10}}});
@@ -335,31 +335,36 @@ TEST_P(HighlightOutline, IsDrawnOnlyWithAnAreaAndTheHighlightOnInItsShape)
     EXPECT_EQ(context.getFrameColor(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, HighlightOutline,
-    testing::Values(OutlineCase{"rectangle", true, true, kHighlightShapeRect, true, true},
-                    OutlineCase{"ellipse", true, true, kHighlightShapeEllipse, false, true},
-                    OutlineCase{"unknown shape", true, true, 2, false, false},
-                    OutlineCase{"highlight off", true, false, kHighlightShapeRect, false, false},
-                    OutlineCase{"area not enabled", false, true, kHighlightShapeRect, false, false}));
+INSTANTIATE_TEST_SUITE_P(States, HighlightOutline,
+                         testing::Values(OutlineCase{"rectangle", true, true, kHighlightShapeRect, true, true},
+                                         OutlineCase{"ellipse", true, true, kHighlightShapeEllipse, false, true},
+                                         OutlineCase{"unknown shape", true, true, 2, false, false},
+                                         OutlineCase{"highlight off", true, false, kHighlightShapeRect, false, false},
+                                         OutlineCase{"area not enabled", false, true, kHighlightShapeRect, false,
+                                                     false}));
 
 TEST(HighlightableControls, AnswerTheirTypeNamesAndTheirBasesNames)
 {
     CKSAnimKnob* knob = new CKSAnimKnob(CRect(0, 0, 4, 4), nullptr, 0, nullptr, CPoint());
-    CKSHorizontalAnimSlider* slider = new CKSHorizontalAnimSlider(CRect(0, 0, 4, 4), nullptr, 0, nullptr, CPoint(), 0.5f);
+    CKSHorizontalAnimSlider* slider =
+        new CKSHorizontalAnimSlider(CRect(0, 0, 4, 4), nullptr, 0, nullptr, CPoint(), 0.5f);
     CKSOnOffButton* button = new CKSOnOffButton(CRect(0, 0, 4, 4), nullptr, 0, nullptr);
     struct Case {
         CControl* control;
         const char* name;
         bool answer;
     };
-    const Case cases[] = {
-        {knob, "CKSAnimKnob", true},         {knob, "CAnimKnob", true},
-        {knob, "CKnob", true},               {knob, "CControl", true},
-        {slider, "CKSHorizontalSlider", true}, {slider, "CHorizontalSwitch", true},
-        {slider, "CView", true},             {slider, "CKSHorizontalAnimSlider", false},
-        {button, "CKSOnOffButton", true},    {button, "COnOffButton", true},
-        {button, "CKSAnimKnob", false}};
+    const Case cases[] = {{knob, "CKSAnimKnob", true},
+                          {knob, "CAnimKnob", true},
+                          {knob, "CKnob", true},
+                          {knob, "CControl", true},
+                          {slider, "CKSHorizontalSlider", true},
+                          {slider, "CHorizontalSwitch", true},
+                          {slider, "CView", true},
+                          {slider, "CKSHorizontalAnimSlider", false},
+                          {button, "CKSOnOffButton", true},
+                          {button, "COnOffButton", true},
+                          {button, "CKSAnimKnob", false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.control->isTypeOf(c.name), c.answer) << c.name;
     // Deleting through the mix-in part deletes the whole control.

@@ -47,7 +47,11 @@ public:
 class DrawCounter : public CControl {
 public:
     explicit DrawCounter(const CRect& size, long tag = kTagMeter) : CControl(size, nullptr, tag) {}
-    void draw(CDrawContext*) override { ++draws; setDirty(false); }
+    void draw(CDrawContext*) override
+    {
+        ++draws;
+        setDirty(false);
+    }
     int draws = 0;
 };
 
@@ -327,16 +331,15 @@ const long kCommandTag = static_cast<long>(kTagCommand | 1);
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, EditFlag,
-    testing::Values(EditCase{"command begin sends nothing and sets no flag",
-                             {{true, kCommandTag}, {false, 0}},
-                             {}},
-                    EditCase{"end without begin", {{false, 0}}, {}},
-                    EditCase{"begin 0, begin 1, end 0, end 1",
-                             {{true, 0}, {true, 1}, {false, 0}, {false, 1}},
-                             {{kHostEditStart, 0}, {kHostEditStart, 1}, {kHostEditEnd, 0}}},
-                    EditCase{"meter tags take no part",
-                             {{true, static_cast<long>(kTagMeter)}, {true, 2}, {false, static_cast<long>(kTagMeter)}, {false, 2}},
-                             {{kHostEditStart, 2}, {kHostEditEnd, 2}}}));
+    testing::Values(
+        EditCase{"command begin sends nothing and sets no flag", {{true, kCommandTag}, {false, 0}}, {}},
+        EditCase{"end without begin", {{false, 0}}, {}},
+        EditCase{"begin 0, begin 1, end 0, end 1",
+                 {{true, 0}, {true, 1}, {false, 0}, {false, 1}},
+                 {{kHostEditStart, 0}, {kHostEditStart, 1}, {kHostEditEnd, 0}}},
+        EditCase{"meter tags take no part",
+                 {{true, static_cast<long>(kTagMeter)}, {true, 2}, {false, static_cast<long>(kTagMeter)}, {false, 2}},
+                 {{kHostEditStart, 2}, {kHostEditEnd, 2}}}));
 
 TEST_F(EditorBase, EditFromATextDisplaySendsMinusOne)
 {
@@ -412,8 +415,8 @@ TEST_F(EditorBase, HitTestIncludesEdgesAndPassesOverClassBits)
     struct Case {
         int x, y, expected;
     };
-    const Case cases[] = {{30, 20, 2},  {10, 10, 2},   {50, 30, 2},    {51, 30, -1},
-                          {50, 31, -1}, {9, 10, -1},   {110, 110, -1}, {135, 135, -1}};
+    const Case cases[] = {{30, 20, 2},  {10, 10, 2}, {50, 30, 2},    {51, 30, -1},
+                          {50, 31, -1}, {9, 10, -1}, {110, 110, -1}, {135, 135, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(editor.getParameterAt(c.x, c.y), c.expected) << c.x << ", " << c.y;
 }
@@ -461,10 +464,13 @@ TEST(EditorHighlight, ColoursByCodeAndWhiteForUnknownCodes)
 {
     TestEffect effect;
     KSEditor editor(&effect);
-    const std::pair<int, CColor> cases[] = {
-        {kHighlightNone, kWhiteCColor},           {kHighlightRed, CColor{255, 0, 0, 255}},
-        {kHighlightGreen, CColor{0, 255, 0, 255}}, {kHighlightBlue, CColor{0, 153, 255, 255}},
-        {kHighlightYellow, CColor{255, 204, 0, 255}}, {7, kWhiteCColor}, {-1, kWhiteCColor}};
+    const std::pair<int, CColor> cases[] = {{kHighlightNone, kWhiteCColor},
+                                            {kHighlightRed, CColor{255, 0, 0, 255}},
+                                            {kHighlightGreen, CColor{0, 255, 0, 255}},
+                                            {kHighlightBlue, CColor{0, 153, 255, 255}},
+                                            {kHighlightYellow, CColor{255, 204, 0, 255}},
+                                            {7, kWhiteCColor},
+                                            {-1, kWhiteCColor}};
     for (const auto& c : cases)
         EXPECT_EQ(editor.getHighlightColor(c.first), c.second) << c.first;
 }

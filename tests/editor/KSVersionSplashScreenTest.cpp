@@ -22,8 +22,8 @@ class Splash : public testing::Test {
 protected:
     Splash()
     {
-        splash = new CKSVersionSplashScreen(CRect(0, 740, 60, 776), &listener, -1, picture,
-                                            CRect(0, 634, 211, 776), CPoint());
+        splash = new CKSVersionSplashScreen(CRect(0, 740, 60, 776), &listener, -1, picture, CRect(0, 634, 211, 776),
+                                            CPoint());
         frame->addView(splash);
     }
 
@@ -33,10 +33,7 @@ protected:
         picture->forget();
     }
 
-    void click(CPoint where, long buttons = kLButton)
-    {
-        frame->mouse(&context, where, buttons);
-    }
+    void click(CPoint where, long buttons = kLButton) { frame->mouse(&context, where, buttons); }
 
     CKSVersionSplashScreenView* shown() const
     {
@@ -212,11 +209,10 @@ TEST_P(SplashPicture, IsDrawnPlainKeyedOrBlendedByTransparencyAndAlpha)
     owner->forget();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, SplashPicture,
-    testing::Values(PictureCase{"opaque", false, 255, kMagentaCColor, {200, 100, 50, 255}},
-                    PictureCase{"keyed", true, 0, kBlackCColor, {200, 100, 50, 255}},
-                    PictureCase{"blended", true, 128, {128, 0, 128, 255}, {100, 50, 25, 255}}));
+INSTANTIATE_TEST_SUITE_P(Modes, SplashPicture,
+                         testing::Values(PictureCase{"opaque", false, 255, kMagentaCColor, {200, 100, 50, 255}},
+                                         PictureCase{"keyed", true, 0, kBlackCColor, {200, 100, 50, 255}},
+                                         PictureCase{"blended", true, 128, {128, 0, 128, 255}, {100, 50, 25, 255}}));
 
 TEST_F(Splash, AnswersItsTypeNameAndTheKitsNames)
 {

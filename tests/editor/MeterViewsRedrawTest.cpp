@@ -79,7 +79,11 @@ std::vector<std::string> differences(const std::vector<uint32_t>& a, const std::
     return out;
 }
 
-enum class Kind { Bar, Marker, DrBar };
+enum class Kind {
+    Bar,
+    Marker,
+    DrBar
+};
 
 struct MoveCase {
     const char* name;
@@ -125,19 +129,19 @@ TEST_P(MeterMove, RepaintsOnlyWhatTheMoveChanges)
     EXPECT_FALSE(view->isDirty());
     f.scribble(30, c.unchangedRow);
     const std::vector<uint32_t> passed = f.buffer();
-    EXPECT_EQ(differences(passed, f.wholeRedraw()), std::vector<std::string>{"(30, " + std::to_string(c.unchangedRow) + ")"});
+    EXPECT_EQ(differences(passed, f.wholeRedraw()),
+              std::vector<std::string>{"(30, " + std::to_string(c.unchangedRow) + ")"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Views, MeterMove,
-    testing::Values(MoveCase{"BarOnTheSameRow", Kind::Bar, 0.5f, 0.5005f, 300},
-                    MoveCase{"BarRising", Kind::Bar, 0.3f, 0.8f, 450},
-                    MoveCase{"BarFalling", Kind::Bar, 0.8f, 0.3f, 450},
-                    MoveCase{"BarFallingToNothing", Kind::Bar, 0.4f, 0.0f, 100},
-                    MoveCase{"MarkerMoving", Kind::Marker, 0.2f, 0.9f, 450},
-                    MoveCase{"DrBarTopFalling", Kind::DrBar, 0.9f, 0.7f, 400},
-                    MoveCase{"DrBarTopRising", Kind::DrBar, 0.7f, 0.9f, 30}),
-    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Views, MeterMove,
+                         testing::Values(MoveCase{"BarOnTheSameRow", Kind::Bar, 0.5f, 0.5005f, 300},
+                                         MoveCase{"BarRising", Kind::Bar, 0.3f, 0.8f, 450},
+                                         MoveCase{"BarFalling", Kind::Bar, 0.8f, 0.3f, 450},
+                                         MoveCase{"BarFallingToNothing", Kind::Bar, 0.4f, 0.0f, 100},
+                                         MoveCase{"MarkerMoving", Kind::Marker, 0.2f, 0.9f, 450},
+                                         MoveCase{"DrBarTopFalling", Kind::DrBar, 0.9f, 0.7f, 400},
+                                         MoveCase{"DrBarTopRising", Kind::DrBar, 0.7f, 0.9f, 30}),
+                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 // The bar's new lower end shows where a redraw of a view above it draws it, and nowhere else,
 // until the bar is drawn itself; then all of it shows.
@@ -146,8 +150,9 @@ TEST(MeterViewsRedraw, DrBarSeenOnlyInPartThroughAnotherViewsRedrawIsRepaintedWh
     MeterFrame f;
     auto* bar = f.add(new CDynamicRangeMeter(CRect(20, 20, 40, 502), f.strip, f.strip, f.strip, 482, kVertical));
     // Keyed but for its left edge: the bar shows through it.
-    CBitmap* coverStrip =
-        makeBitmap(20, 10, [](long x, long) { return x < 5 ? CColor{200, 0, 0, 255} : kMagentaCColor; });
+    CBitmap* coverStrip = makeBitmap(20, 10, [](long x, long) {
+        return x < 5 ? CColor{200, 0, 0, 255} : kMagentaCColor;
+    });
     auto* cover = new CMovieBitmap(CRect(20, 400, 40, 410), nullptr, 0, 1, 10, coverStrip, CPoint());
     cover->setTransparency(true);
     coverStrip->forget();

@@ -61,14 +61,14 @@ TEST_P(VerticalLevelMeter, DrawsTheStripFromTheQuantisedTopDownToTheViewsBottom)
     EXPECT_EQ(rows.size(), static_cast<size_t>(502 - c.firstRow));
     EXPECT_EQ(pixelAt(canvas.context, 15, c.firstRow), rowCode(c.sourceRow));
     EXPECT_EQ(pixelAt(canvas.context, 15, 501), rowCode(481));
-    EXPECT_EQ(canvas.litColumns(501), (std::vector<long>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                                         20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));
+    EXPECT_EQ(canvas.litColumns(501),
+              (std::vector<long>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, VerticalLevelMeter,
-                         testing::Values(BarCase{1.0f, 20, 0},     // p = 0: the whole strip
-                                         BarCase{0.5f, 261, 241},  // p = 241
-                                         BarCase{0.0f, -1, 0}));   // p = 482: nothing
+                         testing::Values(BarCase{1.0f, 20, 0},    // p = 0: the whole strip
+                                         BarCase{0.5f, 261, 241}, // p = 241
+                                         BarCase{0.0f, -1, 0}));  // p = 482: nothing
 
 TEST(LevelMeter, ClampsItsValueToTheMaximumWhenDrawn)
 {
@@ -327,8 +327,8 @@ TEST(MeterViews, AnswerTheirOwnClassNameAndTheKitsCaseSensitively)
         bool level;
         bool line;
     };
-    const Case cases[] = {{"CLevelMeter", true, false}, {"CLineMeter", false, true},
-                          {"CControl", true, true},     {"CView", true, true},
+    const Case cases[] = {{"CLevelMeter", true, false},  {"CLineMeter", false, true},
+                          {"CControl", true, true},      {"CView", true, true},
                           {"clevelmeter", false, false}, {"CDynamicRangeMeter", false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(level->isTypeOf(c.name), c.level) << c.name;

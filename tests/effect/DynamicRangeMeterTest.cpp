@@ -72,8 +72,7 @@ TEST(DynamicRangeMeterTest, DescribesAStereoEffectWithTwoSwitches)
         int32_t inputs, outputs;
         bool accepted;
     };
-    const Config configs[] = {{2, 2, true}, {1, 1, false}, {2, 1, false}, {1, 2, false},
-                              {8, 8, false}, {0, 0, false}};
+    const Config configs[] = {{2, 2, true}, {1, 1, false}, {2, 1, false}, {1, 2, false}, {8, 8, false}, {0, 0, false}};
     for (const Config& c : configs) {
         EXPECT_EQ(effect->acceptsChannelConfig(c.inputs, c.outputs), c.accepted)
             << c.inputs << " in, " << c.outputs << " out";
@@ -104,8 +103,7 @@ TEST(DynamicRangeMeterTest, NamesItsParametersWithinTheLimit)
         int32_t max;
         const char* expected;
     };
-    const Case cases[] = {{0, 31, "Mono"}, {1, 31, "Link"}, {1, 2, "Li"},
-                          {2, 31, ""},     {-1, 31, ""}};
+    const Case cases[] = {{0, 31, "Mono"}, {1, 31, "Link"}, {1, 2, "Li"}, {2, 31, ""}, {-1, 31, ""}};
     for (const Case& c : cases) {
         char buffer[32];
         std::memset(buffer, '#', sizeof buffer);
@@ -129,8 +127,7 @@ TEST(DynamicRangeMeterTest, FormatsSwitchValuesByTheNearerStep)
                           {0, 0.0f, "Off"}, {1, 0.5f, "On"},   {1, 0.49f, "Off"}};
     for (const Case& c : cases) {
         bool handled = false;
-        EXPECT_EQ(parameterText(effect, c.index, c.value, &handled), c.expected)
-            << c.index << " " << c.value;
+        EXPECT_EQ(parameterText(effect, c.index, c.value, &handled), c.expected) << c.index << " " << c.value;
         EXPECT_TRUE(handled);
     }
     bool handled = true;
@@ -242,8 +239,7 @@ TEST(DynamicRangeMeterTest, AHugeSampleLeavesEveryReadingFiniteAndTheRmsForgetsI
             }
         }
         for (int32_t channel : rmsChannels) {
-            EXPECT_EQ(hit.getMeterValue(channel), clean.getMeterValue(channel))
-                << c.name << " " << channel;
+            EXPECT_EQ(hit.getMeterValue(channel), clean.getMeterValue(channel)) << c.name << " " << channel;
             EXPECT_EQ(hit.text(channel), clean.text(channel)) << c.name << " " << channel;
         }
     }
@@ -295,9 +291,7 @@ TEST(DynamicRangeMeterTest, MetersResetClearsTheDisplayAndTheReadings)
     const int32_t hold = effect.holdLength;
     effect.resetMeters();
     for (int32_t c = 0; c < kMeterChannelCount; ++c) {
-        const float expected = c == kMeterSilenceL || c == kMeterSilenceR ? 1.0f
-                               : c == kMeterCorrelation                   ? 0.5f
-                                                                          : 0.0f;
+        const float expected = c == kMeterSilenceL || c == kMeterSilenceR ? 1.0f : c == kMeterCorrelation ? 0.5f : 0.0f;
         EXPECT_EQ(effect.getMeterValue(c), expected) << "channel " << c;
     }
     EXPECT_EQ(effect.meter->resetFlag, 1.0f);
@@ -312,7 +306,10 @@ struct HoldCase {
     int firstFall; // first block (after the one that set the hold) that falls
 };
 
-void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HoldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DisplayHoldTest : public ::testing::TestWithParam<HoldCase> {};
 
@@ -337,11 +334,8 @@ TEST_P(DisplayHoldTest, PeakHoldStaysForWholeBlocksAndAnEqualPeakRestartsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, DisplayHoldTest,
-                         ::testing::Values(HoldCase{"NoRestart", 0, 174},
-                                           HoldCase{"EqualPeakAtBlock100", 100, 274}),
-                         [](const ::testing::TestParamInfo<HoldCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::Values(HoldCase{"NoRestart", 0, 174}, HoldCase{"EqualPeakAtBlock100", 100, 274}),
+                         [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
 
 TEST(DynamicRangeMeterTest, RmsHoldTakesTheBlockReadingAndStaysFor173Blocks)
 {
@@ -432,10 +426,10 @@ TEST(DynamicRangeMeterTest, DisplayCoefficientsMatchTheirTimeConstants)
         double decay, rmsGain, drSmoothing, followFall;
     };
     // 1.55 s of frames decays by exp(-2.2); 15 ms moves the DR by 0.95 and a fall by 0.99.
-    const Case cases[] = {{1000.0f, 1550, std::exp(-2.2), 1.0 - std::exp(-2.2 * 1.55),
-                           std::pow(0.95, 1550 / 15.0), std::pow(0.99, 1550 / 15.0)},
-                          {40000.0f, 600, std::exp(-2.2 * 600 / 62000.0),
-                           1.0 - std::exp(-2.2 * 600 / 40000.0), 0.95, 0.99}};
+    const Case cases[] = {
+        {1000.0f, 1550, std::exp(-2.2), 1.0 - std::exp(-2.2 * 1.55), std::pow(0.95, 1550 / 15.0),
+         std::pow(0.99, 1550 / 15.0)},
+        {40000.0f, 600, std::exp(-2.2 * 600 / 62000.0), 1.0 - std::exp(-2.2 * 600 / 40000.0), 0.95, 0.99}};
     for (const Case& c : cases) {
         MeterProbe effect;
         effect.rateOverride = c.rate;

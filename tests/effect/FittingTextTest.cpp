@@ -42,9 +42,15 @@ TEST(FittingText, CopyTakesTheFirstVariantThatFitsAndCutsOnlyTheLast)
         uint32_t max;
         const char* expected;
     };
-    const Case cases[] = {{31, "Master Bypass"}, {13, "Master Bypass"}, {12, "Bypass"},
-                          {6, "Bypass"},         {5, "Byp"},            {3, "Byp"},
-                          {2, "By"},             {1, "B"},              {0, ""}};
+    const Case cases[] = {{31, "Master Bypass"},
+                          {13, "Master Bypass"},
+                          {12, "Bypass"},
+                          {6, "Bypass"},
+                          {5, "Byp"},
+                          {3, "Byp"},
+                          {2, "By"},
+                          {1, "B"},
+                          {0, ""}};
     for (const Case& c : cases) {
         Buffer buffer;
         EXPECT_EQ(copyFittingText(buffer.bytes, kBypassName, c.max, 0), buffer.bytes);
@@ -62,13 +68,11 @@ TEST(FittingText, CopyAtAnOffsetFitsTheRoomLeftAndKeepsWhatIsBeforeIt)
         const char* expected;
     };
     const Case cases[] = {
-        {"ab", kBypassName, 8, 2, "abBypass"},
-        {"ab", kBypassName, 7, 2, "abByp"},
-        {"ab", kBypassName, 2, 2, "ab"},
-        {"abc", "", 6, 1, "a"},                  // an empty text zero-fills from the offset
-        {"", "abcdefgh", 5, 0, "abcde"},         // one variant is cut to the room
-        {"", "ab\nabcdef", 4, 0, "ab"},          // the first that fits wins, whatever the order
-        {"", "abcdef\nabcde\n", 3, 0, ""},       // an empty last variant
+        {"ab", kBypassName, 8, 2, "abBypass"},    {"ab", kBypassName, 7, 2, "abByp"},
+        {"ab", kBypassName, 2, 2, "ab"},          {"abc", "", 6, 1, "a"}, // an empty text zero-fills from the offset
+        {"", "abcdefgh", 5, 0, "abcde"},                                  // one variant is cut to the room
+        {"", "ab\nabcdef", 4, 0, "ab"},    // the first that fits wins, whatever the order
+        {"", "abcdef\nabcde\n", 3, 0, ""}, // an empty last variant
         {"", "abcdef\nabcde\nabcd", 3, 0, "abc"},
     };
     for (const Case& c : cases) {

@@ -86,8 +86,7 @@ TEST(KSEffectState, WrittenBlockIsTheProgramThenEveryRowBigEndian)
     small.setParameterValue(kTestGain, 0.0f, false, 0);
     small.setParameterValue(kTestSwitch, 1.0f, false, 0);
     EXPECT_EQ(small.getStateSize(), 12);
-    EXPECT_EQ(writtenState(small), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3F,
-                                          0x80, 0x00, 0x00}));
+    EXPECT_EQ(writtenState(small), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3F, 0x80, 0x00, 0x00}));
 
     KSTestEffect effect;
     effect.powerOn();
@@ -123,10 +122,9 @@ TEST(KSEffectState, ReadLoadsOnlyWholeValuesOfTheShareAndRefusesLessThanFourByte
         float toggle;
     };
     const Case cases[] = {
-        {-1, false, 0.125f, 0.0f}, {0, false, 0.125f, 0.0f}, {3, false, 0.125f, 0.0f},
-        {4, true, 0.125f, 0.0f},   {7, true, 0.125f, 0.0f},  {8, true, 0.25f, 0.0f},
-        {11, true, 0.25f, 0.0f},   {12, true, 0.25f, 1.0f},  {14, true, 0.25f, 1.0f},
-        {16, true, 0.25f, 1.0f},   {19, true, 0.25f, 1.0f},
+        {-1, false, 0.125f, 0.0f}, {0, false, 0.125f, 0.0f}, {3, false, 0.125f, 0.0f}, {4, true, 0.125f, 0.0f},
+        {7, true, 0.125f, 0.0f},   {8, true, 0.25f, 0.0f},   {11, true, 0.25f, 0.0f},  {12, true, 0.25f, 1.0f},
+        {14, true, 0.25f, 1.0f},   {16, true, 0.25f, 1.0f},  {19, true, 0.25f, 1.0f},
     };
     Bytes block = stateBlock(0, {0.25f, 1.0f, 0.75f, 0.5f});
     block.resize(block.size() + 2, 0x3F);
@@ -140,8 +138,7 @@ TEST(KSEffectState, ReadLoadsOnlyWholeValuesOfTheShareAndRefusesLessThanFourByte
         EXPECT_EQ(effect.getParameterValue(kTestGain), c.gain) << c.size;
         EXPECT_EQ(effect.getParameterValue(kTestSwitch), c.toggle) << c.size;
         EXPECT_EQ(effect.getChangeCounter(), c.accepted ? 1 : 0) << c.size;
-        const std::vector<KSRecordedEvent> announced{{kEventParameterChanged, 0},
-                                                     {kEventParameterChanged, 1}};
+        const std::vector<KSRecordedEvent> announced{{kEventParameterChanged, 0}, {kEventParameterChanged, 1}};
         EXPECT_EQ(effect.events, c.accepted ? announced : std::vector<KSRecordedEvent>{});
     }
 }
@@ -172,8 +169,7 @@ TEST(KSEffectState, ReadCutsThePayloadIntoOneEqualSharePerProgram)
         for (int32_t p = 0; p < kTestProgramCount; ++p) {
             for (int32_t j = 0; j < kTestParameterCount; ++j) {
                 const size_t at = static_cast<size_t>(p * kTestParameterCount + j);
-                const float expected =
-                    j < c.valuesPerProgram ? static_cast<float>(p * 5 + j) / 16.0f : defaults[at];
+                const float expected = j < c.valuesPerProgram ? static_cast<float>(p * 5 + j) / 16.0f : defaults[at];
                 EXPECT_EQ(state.values[at], expected)
                     << c.valuesPerProgram << "+" << c.extraBytes << " p" << p << " j" << j;
             }
@@ -187,8 +183,7 @@ TEST(KSEffectState, ReadClampsTheProgramIndexIntoRange)
         int32_t program;
         int32_t selected;
     };
-    for (const Case c : {Case{-5, 0}, Case{INT32_MIN, 0}, Case{1, 1}, Case{3, 2},
-                         Case{INT32_MAX, 2}}) {
+    for (const Case c : {Case{-5, 0}, Case{INT32_MIN, 0}, Case{1, 1}, Case{3, 2}, Case{INT32_MAX, 2}}) {
         KSTestEffect effect;
         effect.powerOn();
         EXPECT_TRUE(readExactly(effect, stateBlock(c.program, {}), 4));
@@ -204,8 +199,8 @@ TEST(KSEffectState, ReadClampsValuesIntoTheUnitRangeButLetsNaNThrough)
         float loaded;
         float stored;
     };
-    for (const Case c : {Case{1.5f, 1.0f}, Case{-0.1f, 0.0f}, Case{kInfinity, 1.0f},
-                         Case{-kInfinity, 0.0f}, Case{0.3f, 0.3f}}) {
+    for (const Case c :
+         {Case{1.5f, 1.0f}, Case{-0.1f, 0.0f}, Case{kInfinity, 1.0f}, Case{-kInfinity, 0.0f}, Case{0.3f, 0.3f}}) {
         ASSERT_TRUE(readExactly(effect, stateBlock(0, {c.loaded, c.loaded}), 12));
         EXPECT_EQ(effect.getParameterValue(kTestGain), c.stored) << c.loaded;
         EXPECT_EQ(effect.getParameterValue(kTestSwitch), c.stored) << "no snapping on load";
@@ -329,8 +324,7 @@ TEST(KSEffectUndo, UndoRunsTheWholeLoadWithItsNotifications)
     effect.undo(true);
 
     EXPECT_EQ(effect.getParameterValue(kTestGain), 0.125f);
-    EXPECT_EQ(effect.events, (std::vector<KSRecordedEvent>{{kEventParameterChanged, 0},
-                                                           {kEventParameterChanged, 1}}));
+    EXPECT_EQ(effect.events, (std::vector<KSRecordedEvent>{{kEventParameterChanged, 0}, {kEventParameterChanged, 1}}));
     EXPECT_EQ(effect.getChangeCounter(), counter + 1);
     ASSERT_EQ(host.calls.size(), 2u);
     EXPECT_EQ(host.calls[0].value, 0.125f);
@@ -364,10 +358,17 @@ TEST(KSEffectStateFuzz, AnySizeAndContentStaysInsideTheBlockAndTheValueTable)
             EXPECT_EQ(effect.readState(data.data(), size, false), size >= 4);
 
             switch (actions(random)) {
-            case 0: effect.pushUndoState(); break;
-            case 1: effect.undo(false); break;
-            case 2: effect.redo(false); break;
-            default: break;
+            case 0:
+                effect.pushUndoState();
+                break;
+            case 1:
+                effect.undo(false);
+                break;
+            case 2:
+                effect.redo(false);
+                break;
+            default:
+                break;
             }
             ASSERT_GE(effect.getProgramIndex(), 0);
             ASSERT_LT(effect.getProgramIndex(), shape.programs);

@@ -12,15 +12,17 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 std::vector<KSRecordedEvent> powerOnEvents()
 {
-    return {{kEventPoweredOn, 0},       {kEventParameterChanged, 0}, {kEventParameterChanged, 1},
+    return {{kEventPoweredOn, 0},        {kEventParameterChanged, 0}, {kEventParameterChanged, 1},
             {kEventParameterChanged, 2}, {kEventParameterChanged, 3}, {kEventRunStarting, 0},
-            {kEventMetersReset, 0},     {kEventClipsCleared, 0}};
+            {kEventMetersReset, 0},      {kEventClipsCleared, 0}};
 }
 
 std::vector<KSRecordedEvent> announceAll()
 {
-    return {{kEventParameterChanged, 0}, {kEventParameterChanged, 1},
-            {kEventParameterChanged, 2}, {kEventParameterChanged, 3}};
+    return {{kEventParameterChanged, 0},
+            {kEventParameterChanged, 1},
+            {kEventParameterChanged, 2},
+            {kEventParameterChanged, 3}};
 }
 
 struct PoweredEffect : ::testing::Test {
@@ -44,8 +46,8 @@ TEST(KSEffectConstruction, ChannelsFollowTheLayoutAndEverythingElseStartsAtItsDe
         int32_t layout;
         int32_t channels;
     };
-    for (const Case c : {Case{kLayoutStereo, 2}, Case{kLayoutMono, 1}, Case{kLayoutUnset, 0},
-                         Case{7, 0}, Case{-1, 0}}) {
+    for (const Case c :
+         {Case{kLayoutStereo, 2}, Case{kLayoutMono, 1}, Case{kLayoutUnset, 0}, Case{7, 0}, Case{-1, 0}}) {
         KSTestEffect effect(0, c.layout);
         EXPECT_EQ(effect.countInputs(), c.channels) << c.layout;
         EXPECT_EQ(effect.countOutputs(), c.channels) << c.layout;
@@ -111,11 +113,8 @@ TEST(KSEffectLifecycle, RateAndBlockSizeRunTheWholeEventSequenceWithNewValuesInP
         int32_t expectedBlock;
     };
     const Case cases[] = {
-        {48000.0f, 64, 48000.0f, 64},
-        {0.0f, 0, 48000.0f, 64},
-        {-1.0f, -5, 48000.0f, 64},
-        {kNaN, 32, 48000.0f, 32},
-        {96000.0f, 0, 96000.0f, 32},
+        {48000.0f, 64, 48000.0f, 64}, {0.0f, 0, 48000.0f, 64},     {-1.0f, -5, 48000.0f, 64},
+        {kNaN, 32, 48000.0f, 32},     {96000.0f, 0, 96000.0f, 32},
     };
     KSTestEffect effect;
     effect.powerOn();
@@ -142,22 +141,16 @@ TEST_F(PoweredEffect, SetValueSnapsToStepsAndClampsButLetsNaNThrough)
         float stored;
     };
     const Case cases[] = {
-        {kTestSwitch, 0.0f, 0.49f, 0.0f},
-        {kTestSwitch, 0.0f, 0.5f, 1.0f},
-        {kTestSwitch, 0.0f, 1.4f, 1.0f},
-        {kTestSwitch, 1.0f, -0.7f, 0.0f}, // step -0.2 truncates to 0
-        {kTestSwitch, 0.0f, 1.6f, 0.0f},  // step 2 is out of range: value kept
-        {kTestSwitch, 1.0f, -1.6f, 1.0f}, // step -1 is out of range: value kept
-        {kTestSwitch, 1.0f, kNaN, 1.0f},  // no step at all: value kept
-        {kTestSwitch, 0.0f, 1e30f, 0.0f}, // step beyond int32: value kept
-        {kTestMode, 1.0f, 0.24f, 0.0f},
-        {kTestMode, 0.0f, 0.25f, 0.5f},
-        {kTestMode, 0.0f, 0.74f, 0.5f},
-        {kTestMode, 0.0f, 0.75f, 1.0f},
-        {kTestGain, 0.5f, -0.2f, 0.0f},
-        {kTestGain, 0.5f, 1.5f, 1.0f},
-        {kTestGain, 0.5f, 0.3f, 0.3f},
-        {kTestGain, 0.5f, -std::numeric_limits<float>::infinity(), 0.0f},
+        {kTestSwitch, 0.0f, 0.49f, 0.0f}, {kTestSwitch, 0.0f, 0.5f, 1.0f},
+        {kTestSwitch, 0.0f, 1.4f, 1.0f},  {kTestSwitch, 1.0f, -0.7f, 0.0f}, // step -0.2 truncates to 0
+        {kTestSwitch, 0.0f, 1.6f, 0.0f},                                    // step 2 is out of range: value kept
+        {kTestSwitch, 1.0f, -1.6f, 1.0f},                                   // step -1 is out of range: value kept
+        {kTestSwitch, 1.0f, kNaN, 1.0f},                                    // no step at all: value kept
+        {kTestSwitch, 0.0f, 1e30f, 0.0f},                                   // step beyond int32: value kept
+        {kTestMode, 1.0f, 0.24f, 0.0f},   {kTestMode, 0.0f, 0.25f, 0.5f},
+        {kTestMode, 0.0f, 0.74f, 0.5f},   {kTestMode, 0.0f, 0.75f, 1.0f},
+        {kTestGain, 0.5f, -0.2f, 0.0f},   {kTestGain, 0.5f, 1.5f, 1.0f},
+        {kTestGain, 0.5f, 0.3f, 0.3f},    {kTestGain, 0.5f, -std::numeric_limits<float>::infinity(), 0.0f},
         {kTestGain, 0.5f, kNaN, kNaN},
     };
     for (const Case& c : cases) {
@@ -185,9 +178,8 @@ TEST_F(PoweredEffect, StepConversionsClampValuesAndAnswerBadStepsWithTheCurrentV
         float value;
         int32_t step;
     };
-    for (const ToStep c : {ToStep{kTestMode, -1.0f, 0}, ToStep{kTestMode, 0.24f, 0},
-                           ToStep{kTestMode, 0.25f, 1}, ToStep{kTestMode, 2.0f, 2},
-                           ToStep{kTestMode, 1e30f, 2}, ToStep{kTestMode, kNaN, 0},
+    for (const ToStep c : {ToStep{kTestMode, -1.0f, 0}, ToStep{kTestMode, 0.24f, 0}, ToStep{kTestMode, 0.25f, 1},
+                           ToStep{kTestMode, 2.0f, 2}, ToStep{kTestMode, 1e30f, 2}, ToStep{kTestMode, kNaN, 0},
                            ToStep{kTestSwitch, 0.5f, 1}, ToStep{kTestGain, 0.9f, 0}}) {
         EXPECT_EQ(effect.valueToStep(c.index, c.value), c.step) << c.index << " " << c.value;
     }
@@ -198,9 +190,8 @@ TEST_F(PoweredEffect, StepConversionsClampValuesAndAnswerBadStepsWithTheCurrentV
         int32_t step;
         float value;
     };
-    for (const ToValue c : {ToValue{kTestMode, 0, 0.0f}, ToValue{kTestMode, 1, 0.5f},
-                            ToValue{kTestMode, 2, 1.0f}, ToValue{kTestMode, 3, 0.5f},
-                            ToValue{kTestMode, -1, 0.5f}, ToValue{kTestGain, 0, 0.3f}}) {
+    for (const ToValue c : {ToValue{kTestMode, 0, 0.0f}, ToValue{kTestMode, 1, 0.5f}, ToValue{kTestMode, 2, 1.0f},
+                            ToValue{kTestMode, 3, 0.5f}, ToValue{kTestMode, -1, 0.5f}, ToValue{kTestGain, 0, 0.3f}}) {
         EXPECT_EQ(effect.stepToValue(c.index, c.step), c.value) << c.index << " " << c.step;
     }
     EXPECT_EQ(effect.getParameterStep(kTestMode), 1);
@@ -227,8 +218,7 @@ TEST_F(PoweredEffect, NotifiedSetCallsTheHostWithTheStoredValueOnlyForParameters
     effect.setParameterValue(-1, 0.3f, true, 0);
     effect.setParameterValue(kTestParameterCount, 0.3f, true, 0);
     EXPECT_EQ(host.calls.size(), 1u);
-    EXPECT_EQ(effect.events, (std::vector<KSRecordedEvent>{{kEventParameterChanged, -1},
-                                                           {kEventParameterChanged, 4}}));
+    EXPECT_EQ(effect.events, (std::vector<KSRecordedEvent>{{kEventParameterChanged, -1}, {kEventParameterChanged, 4}}));
     EXPECT_EQ(effect.getChangeCounter(), counter + 2);
     EXPECT_EQ(effect.getParameterValue(-1), 0.0f);
     EXPECT_EQ(effect.getParameterValue(kTestParameterCount), 0.0f);
@@ -333,14 +323,12 @@ TEST_F(PoweredEffect, BeginEditMergesContinuousGesturesWithinExactly1000Millisec
         int32_t historyAfter;
     };
     const Step steps[] = {
-        {5000, kTestGain, 1},    // the first begin-edit always pushes
-        {6000, kTestGain, 1},    // exactly 1000 ms: merged
-        {7001, kTestGain, 2},    // 1001 ms after the previous begin-edit
-        {7001, kTestShared, 3},  // another parameter
-        {7002, kTestShared, 3},
-        {7002, kTestSwitch, 4},  // a stepped parameter pushes every time
-        {7002, kTestSwitch, 5},
-        {0xFFFFFF00u, kTestGain, 6},
+        {5000, kTestGain, 1},                                // the first begin-edit always pushes
+        {6000, kTestGain, 1},                                // exactly 1000 ms: merged
+        {7001, kTestGain, 2},                                // 1001 ms after the previous begin-edit
+        {7001, kTestShared, 3},                              // another parameter
+        {7002, kTestShared, 3},      {7002, kTestSwitch, 4}, // a stepped parameter pushes every time
+        {7002, kTestSwitch, 5},      {0xFFFFFF00u, kTestGain, 6},
         {0x000002E7u, kTestGain, 6}, // 999 ms across the tick's wrap
         {0x000006D0u, kTestGain, 7}, // 1001 ms
     };
@@ -382,8 +370,7 @@ TEST(KSEffectProcessing, OnlyEqualInputAndOutputCountsFromOneToEightAreAccepted)
         int32_t outputs;
         bool accepted;
     };
-    const Case cases[] = {{2, 1, false}, {9, 9, false}, {8, 8, true}, {1, 1, true},
-                          {0, 0, false}, {-2, -2, false}};
+    const Case cases[] = {{2, 1, false}, {9, 9, false}, {8, 8, true}, {1, 1, true}, {0, 0, false}, {-2, -2, false}};
     for (const Case& c : cases) {
         KSTestEffect effect;
         EXPECT_EQ(effect.acceptsChannelConfig(c.inputs, c.outputs), c.accepted);
@@ -410,7 +397,8 @@ TEST(KSEffectTexts, UnitIsAppendedWithASpaceOnlyWhenItFitsWhole)
         {true, "ab", "", 5, "ab"},
         {true, "abc", "dB\nd", 5, "abc"}, // the unit's variant is chosen for its own 63, never cut
         {true, "abcdef", "dB", 4, "abcd"},
-        {false, "ab", "dB", 5, " dB"}, // the unit follows the empty text of a failed format
+        {false, "ab", "dB", 5, " dB"}, // the unit follows the empty text of a failed
+                                       // format
         {false, "ab", "", 5, ""},
     };
     for (const Case& c : cases) {
@@ -466,8 +454,7 @@ TEST(KSEffectTexts, MeterTextFormatsTheNormalisedValueAndBaseNamesAreEmpty)
     for (const Copy copy :
          {&KSEffect::copyParameterName, &KSEffect::copyParameterText, &KSEffect::copyParameterUnit,
           &KSEffect::copyParameterTextWithUnit, &KSEffect::copyMeterName, &KSEffect::copyMeterText,
-          &KSEffect::copyMeterUnit, &KSEffect::copyMeterTextWithUnit,
-          &KSEffect::copyClipIndicatorName}) {
+          &KSEffect::copyMeterUnit, &KSEffect::copyMeterTextWithUnit, &KSEffect::copyClipIndicatorName}) {
         std::memset(buffer, 'x', sizeof buffer);
         (base.*copy)(0, buffer, 6);
         EXPECT_EQ(std::string(buffer, 7), std::string(7, '\0'));

@@ -23,8 +23,7 @@ constexpr int32_t kTestProgramCount = 3;
 
 class KSTestEffect : public KSEffect {
 public:
-    explicit KSTestEffect(int32_t options = 0, int32_t layout = kLayoutStereo,
-                          int32_t programs = kTestProgramCount,
+    explicit KSTestEffect(int32_t options = 0, int32_t layout = kLayoutStereo, int32_t programs = kTestProgramCount,
                           int32_t parameters = kTestParameterCount)
         : KSEffect(kHostKindRTAS, layout, programs, parameters, 0, 0), options(options)
     {
@@ -60,10 +59,7 @@ public:
         events.push_back({kind, value});
     }
 
-    int32_t getParameterFlags(int32_t index) override
-    {
-        return index == kTestShared ? kParameterShared : 0;
-    }
+    int32_t getParameterFlags(int32_t index) override { return index == kTestShared ? kParameterShared : 0; }
 
     int32_t countParameterSteps(int32_t index) override
     {

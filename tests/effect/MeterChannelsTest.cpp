@@ -63,13 +63,11 @@ struct Forms {
 
 Forms read(MeterProbe& effect, int32_t channel)
 {
-    return {effect.getMeterValue(channel), effect.getMeterNormalized(channel),
-            effect.text(channel)};
+    return {effect.getMeterValue(channel), effect.getMeterNormalized(channel), effect.text(channel)};
 }
 
 // Sets one source to a value, every other channel source to zero, and reads the channel.
-void expectForms(const ChannelSource* sources, size_t count, const ValueCase* cases,
-                 size_t caseCount)
+void expectForms(const ChannelSource* sources, size_t count, const ValueCase* cases, size_t caseCount)
 {
     for (size_t s = 0; s < count; ++s) {
         for (size_t i = 0; i < caseCount; ++i) {
@@ -83,8 +81,7 @@ void expectForms(const ChannelSource* sources, size_t count, const ValueCase* ca
             EXPECT_EQ(forms.raw, cases[i].value) << "channel " << source.channel;
             EXPECT_EQ(forms.normalized, cases[i].normalized)
                 << "channel " << source.channel << ", value " << cases[i].value;
-            EXPECT_EQ(forms.text, cases[i].text)
-                << "channel " << source.channel << ", value " << cases[i].value;
+            EXPECT_EQ(forms.text, cases[i].text) << "channel " << source.channel << ", value " << cases[i].value;
             // No other channel moved: each channel reads its own source.
             for (int32_t other = 0; other <= kMeterPeakFollowMax; ++other) {
                 if (other != source.channel) {
@@ -100,16 +97,11 @@ TEST(MeterChannelsTest, LevelChannelsUseTheDecibelScaleAndText)
 {
     const float floor = meterTextFloor();
     const ValueCase cases[] = {
-        {1.0f, 1.0f, "0.0"},
-        {0.5f, dbPosition(0.5f), "-6.0"},
-        {1.2f, 1.0f, "1.6"},
-        {0.003f, 0.0f, "-50.5"},
-        {1e-5f, 0.0f, "-oo"},
-        {0.0f, 0.0f, "-oo"},
-        {floor, 0.0f, "-96.0"},
-        {std::nextafter(floor, 0.0f), 0.0f, "-oo"},
-        {0.00390625f, 0.0f, "-48.2"},
-        {0.004f, dbPosition(0.004f), "-48.0"},
+        {1.0f, 1.0f, "0.0"},          {0.5f, dbPosition(0.5f), "-6.0"},
+        {1.2f, 1.0f, "1.6"},          {0.003f, 0.0f, "-50.5"},
+        {1e-5f, 0.0f, "-oo"},         {0.0f, 0.0f, "-oo"},
+        {floor, 0.0f, "-96.0"},       {std::nextafter(floor, 0.0f), 0.0f, "-oo"},
+        {0.00390625f, 0.0f, "-48.2"}, {0.004f, dbPosition(0.004f), "-48.0"},
     };
     EXPECT_NEAR(dbPosition(0.5f), (-6.0206 + 48.0) / 48.0, 1e-5);
     EXPECT_GT(dbPosition(0.004f), 0.0f);
@@ -119,7 +111,7 @@ TEST(MeterChannelsTest, LevelChannelsUseTheDecibelScaleAndText)
 TEST(MeterChannelsTest, MaximumChannelsAreRawAndReadOverAtFullScale)
 {
     const ValueCase cases[] = {
-        {1.0f, 1.0f, "over"}, {1.5f, 1.5f, "over"}, {0.5f, 0.5f, "-6.0"},
+        {1.0f, 1.0f, "over"}, {1.5f, 1.5f, "over"},         {0.5f, 0.5f, "-6.0"},
         {0.0f, 0.0f, "-oo"},  {0.99999f, 0.99999f, "-0.0"},
     };
     expectForms(kMaximumChannels, std::size(kMaximumChannels), cases, std::size(cases));
@@ -128,15 +120,10 @@ TEST(MeterChannelsTest, MaximumChannelsAreRawAndReadOverAtFullScale)
 TEST(MeterChannelsTest, DynamicRangeChannelsReadZeroUpToASinesCrest)
 {
     const ValueCase cases[] = {
-        {1.0f, 1.0f, "0.0"},
-        {0.9f, dbPosition(0.9f), "0.0"},
-        {2.0f, 1.0f, "6.0"},
-        {0.0f, 0.0f, "0.0"},
-        {1e-7f, 0.0f, "0.0"},
-        {std::nextafter(1.0f, 2.0f), 1.0f, "0.0"},
+        {1.0f, 1.0f, "0.0"},  {0.9f, dbPosition(0.9f), "0.0"},           {2.0f, 1.0f, "6.0"}, {0.0f, 0.0f, "0.0"},
+        {1e-7f, 0.0f, "0.0"}, {std::nextafter(1.0f, 2.0f), 1.0f, "0.0"},
     };
-    expectForms(kDynamicRangeChannels, std::size(kDynamicRangeChannels), cases,
-                std::size(cases));
+    expectForms(kDynamicRangeChannels, std::size(kDynamicRangeChannels), cases, std::size(cases));
 }
 
 TEST(MeterChannelsTest, CorrelationMapsMinusOneToOneOntoZeroToOne)
@@ -146,9 +133,8 @@ TEST(MeterChannelsTest, CorrelationMapsMinusOneToOneOntoZeroToOne)
         float raw;
         const char* text;
     };
-    const Case cases[] = {{1.0f, 1.0f, "1.0"},   {-1.0f, 0.0f, "-1.0"},
-                          {0.0f, 0.5f, "0.0"},   {0.5f, 0.75f, "0.5"},
-                          {-0.04f, 0.48f, "-0.0"}, {-FLT_MIN, 0.5f, "-0.0"}};
+    const Case cases[] = {{1.0f, 1.0f, "1.0"},  {-1.0f, 0.0f, "-1.0"},   {0.0f, 0.5f, "0.0"},
+                          {0.5f, 0.75f, "0.5"}, {-0.04f, 0.48f, "-0.0"}, {-FLT_MIN, 0.5f, "-0.0"}};
     for (const Case& c : cases) {
         MeterProbe effect;
         effect.readings.correlation = c.correlation;

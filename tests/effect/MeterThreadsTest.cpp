@@ -97,8 +97,8 @@ TEST(MeterThreadsTest, RenderControlAndIdlePathsRunTogether)
     // Until each path has run a while beside the others and a block has seen Mono change.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     auto enough = [&] {
-        return counts.blocks >= 200 && counts.blocksSwitchingMono >= 3 &&
-               counts.controlRounds >= 1000 && counts.readerRounds >= 1000;
+        return counts.blocks >= 200 && counts.blocksSwitchingMono >= 3 && counts.controlRounds >= 1000 &&
+               counts.readerRounds >= 1000;
     };
     while (!enough() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();

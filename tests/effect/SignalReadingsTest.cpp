@@ -14,7 +14,11 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-enum class Signal { sine, square, noise };
+enum class Signal {
+    sine,
+    square,
+    noise
+};
 
 struct SignalCase {
     const char* name;
@@ -26,7 +30,10 @@ struct SignalCase {
     const char* maxText;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Full scale, left and right; the sine and the square are the same on both channels, the
 // noise is independent.
@@ -84,8 +91,7 @@ TEST_P(SignalReadingsTest, SettledReadingsAreWhatTheSignalMustGive)
     for (int32_t channel : {kMeterDrL, kMeterDrR, kMeterDrStereo})
         EXPECT_NEAR(effect.getMeterValue(channel), c.dr, c.drTolerance) << channel;
     EXPECT_NEAR(effect.readings.correlation, c.correlation, c.correlationTolerance);
-    EXPECT_NEAR(effect.getMeterValue(kMeterCorrelation), (c.correlation + 1.0) * 0.5,
-                c.correlationTolerance / 2);
+    EXPECT_NEAR(effect.getMeterValue(kMeterCorrelation), (c.correlation + 1.0) * 0.5, c.correlationTolerance / 2);
     EXPECT_EQ(effect.text(kMeterMaxL), c.maxText);
     EXPECT_EQ(effect.getMeterValue(kMeterSilenceL), 0.0f);
     if (c.dr <= 1.0) {
@@ -109,18 +115,14 @@ const double kNoiseDr = std::sqrt(3.0) * 0.7071;
 INSTANTIATE_TEST_SUITE_P(
     FullScale, SignalReadingsTest,
     ::testing::Values(
-        SignalCase{"Sine44k", Signal::sine, 44100.0f, 1.0, kSineRms, kSineDr, kSineCorrelation,
-                   2e-3, 2e-3, 3e-3, 1.5e-3, "over"},
-        SignalCase{"Sine48k", Signal::sine, 48000.0f, 1.0, kSineRms, kSineDr, kSineCorrelation,
-                   2e-3, 2e-3, 3e-3, 1.5e-3, "over"},
-        SignalCase{"Square44k", Signal::square, 44100.0f, 1.0, 1.4142, 0.7071, 1.0, 1e-5, 1e-3,
-                   1e-3, 1e-3, "over"},
-        SignalCase{"Square48k", Signal::square, 48000.0f, 1.0, 1.4142, 0.7071, 1.0, 1e-5, 1e-3,
-                   1e-3, 1e-3, "over"},
-        SignalCase{"Noise44k", Signal::noise, 44100.0f, 1.0, kNoiseRms, kNoiseDr, 0.0, 1e-2,
-                   0.02, 0.04, 0.05, "-0.0"},
-        SignalCase{"Noise48k", Signal::noise, 48000.0f, 1.0, kNoiseRms, kNoiseDr, 0.0, 1e-2,
-                   0.02, 0.04, 0.05, "-0.0"}),
+        SignalCase{"Sine44k", Signal::sine, 44100.0f, 1.0, kSineRms, kSineDr, kSineCorrelation, 2e-3, 2e-3, 3e-3,
+                   1.5e-3, "over"},
+        SignalCase{"Sine48k", Signal::sine, 48000.0f, 1.0, kSineRms, kSineDr, kSineCorrelation, 2e-3, 2e-3, 3e-3,
+                   1.5e-3, "over"},
+        SignalCase{"Square44k", Signal::square, 44100.0f, 1.0, 1.4142, 0.7071, 1.0, 1e-5, 1e-3, 1e-3, 1e-3, "over"},
+        SignalCase{"Square48k", Signal::square, 48000.0f, 1.0, 1.4142, 0.7071, 1.0, 1e-5, 1e-3, 1e-3, 1e-3, "over"},
+        SignalCase{"Noise44k", Signal::noise, 44100.0f, 1.0, kNoiseRms, kNoiseDr, 0.0, 1e-2, 0.02, 0.04, 0.05, "-0.0"},
+        SignalCase{"Noise48k", Signal::noise, 48000.0f, 1.0, kNoiseRms, kNoiseDr, 0.0, 1e-2, 0.02, 0.04, 0.05, "-0.0"}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -26,8 +26,8 @@ struct Reference {
     bool recompute = true;
     float monoFlag = 0, resetFlag = 0;
     float peakRelease = 0, msCoef = 0, msGain = 0, corrCoef = 0, corrGain = 0;
-    float slowCoef = 0, slowGain = 0, fastCoef = 0, fastGain = 0, riseCoef = 0, riseGain = 0,
-          fallCoef = 0, fallGain = 0;
+    float slowCoef = 0, slowGain = 0, fastCoef = 0, fastGain = 0, riseCoef = 0, riseGain = 0, fallCoef = 0,
+          fallGain = 0;
 
     static float gain(float coef) { return static_cast<float>(1.0 - coef); }
 
@@ -92,8 +92,7 @@ struct Reference {
                 } else {
                     const int32_t before = holdCount[c]++;
                     if (before > holdSamples)
-                        samplePeak[c] = static_cast<float>(samplePeak[c] *
-                                                           static_cast<double>(peakRelease));
+                        samplePeak[c] = static_cast<float>(samplePeak[c] * static_cast<double>(peakRelease));
                 }
                 if (a > max[c])
                     max[c] = a;
@@ -102,8 +101,7 @@ struct Reference {
                                                    msCoef * static_cast<double>(meanSquare[c]));
             }
             const double u = limit(100.0 * in[0]), v = limit(100.0 * in[1]);
-            correlation = static_cast<float>(corrGain * (u * v) +
-                                             corrCoef * static_cast<double>(correlation));
+            correlation = static_cast<float>(corrGain * (u * v) + corrCoef * static_cast<double>(correlation));
             if (monoFlag != 0) {
                 const float mono = static_cast<float>((static_cast<double>(in[0]) + in[1]) * 0.5);
                 buffers[0][k] = buffers[1][k] = mono;
@@ -115,15 +113,14 @@ struct Reference {
             if (max[c] > 0.9999 && repeats[c] == 2)
                 max[c] = 1.0f;
             const bool slow = static_cast<double>(meanSquare[c]) / smoothMeanSquare[c] > 0.5;
-            smoothMeanSquare[c] = static_cast<float>(
-                (slow ? slowGain : fastGain) * static_cast<double>(meanSquare[c]) +
-                (slow ? slowCoef : fastCoef) * static_cast<double>(smoothMeanSquare[c]));
+            smoothMeanSquare[c] =
+                static_cast<float>((slow ? slowGain : fastGain) * static_cast<double>(meanSquare[c]) +
+                                   (slow ? slowCoef : fastCoef) * static_cast<double>(smoothMeanSquare[c]));
         }
         for (int c = 0; c < 2; ++c) {
             const double peak = samplePeak[c];
             if (meanSquare[c] > 1e-10 && meanSquare[c] < peak * peak) {
-                const float root =
-                    static_cast<float>(std::sqrt(static_cast<double>(meanSquare[c])));
+                const float root = static_cast<float>(std::sqrt(static_cast<double>(meanSquare[c])));
                 crestToward(crest[c], static_cast<float>(peak / root));
             } else if (m[c] == 0) {
                 crest[c] = static_cast<float>(crest[c] * static_cast<double>(riseCoef));
@@ -168,12 +165,11 @@ struct Reference {
         const double a = actual / 1.4142, e = expected / 1.4142;
         if (std::fabs(a * a - e * e) < 2.0 * FLT_MIN)
             return ::testing::AssertionSuccess();
-    } else if (std::strcmp(name, "correlation") != 0 && std::fabs(actual) < FLT_MIN &&
-               std::fabs(expected) < FLT_MIN && (actual < 0.0f) == (expected < 0.0f)) {
+    } else if (std::strcmp(name, "correlation") != 0 && std::fabs(actual) < FLT_MIN && std::fabs(expected) < FLT_MIN &&
+               (actual < 0.0f) == (expected < 0.0f)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << name << " is " << actual << ", the model gives " << expected;
+    return ::testing::AssertionFailure() << name << " is " << actual << ", the model gives " << expected;
 }
 
 void expectAgreement(const StereoMeterReadings& a, const StereoMeterReadings& e, int block)
@@ -195,7 +191,14 @@ void expectAgreement(const StereoMeterReadings& a, const StereoMeterReadings& e,
     EXPECT_TRUE(agrees("correlation", a.correlation, e.correlation)) << "block " << block;
 }
 
-enum class Kind { programme, opposite, nearTop, tiny, faint, silence };
+enum class Kind {
+    programme,
+    opposite,
+    nearTop,
+    tiny,
+    faint,
+    silence
+};
 
 struct Stretch {
     Kind kind;
@@ -203,8 +206,7 @@ struct Stretch {
     int frames;
 };
 
-void fill(Kind kind, std::mt19937& random, std::vector<float>& left, std::vector<float>& right,
-          int64_t& n)
+void fill(Kind kind, std::mt19937& random, std::vector<float>& left, std::vector<float>& right, int64_t& n)
 {
     std::normal_distribution<float> gauss(0.0f, 0.25f);
     for (size_t k = 0; k < left.size(); ++k, ++n) {
@@ -239,12 +241,11 @@ void fill(Kind kind, std::mt19937& random, std::vector<float>& left, std::vector
 
 TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptFlushedSubnormalLevels)
 {
-    const Stretch script[] = {
-        {Kind::programme, 200, 512}, {Kind::nearTop, 40, 512},  {Kind::opposite, 100, 2048},
-        {Kind::silence, 3000, 2048}, {Kind::tiny, 50, 512},     {Kind::programme, 60, 33},
-        {Kind::silence, 5, 0},       {Kind::nearTop, 20, 1},    {Kind::programme, 300, 32},
-        {Kind::silence, 800, 512},   {Kind::opposite, 30, 512}, {Kind::silence, 2000, 2048},
-        {Kind::faint, 20, 512},      {Kind::programme, 100, 512}};
+    const Stretch script[] = {{Kind::programme, 200, 512}, {Kind::nearTop, 40, 512},   {Kind::opposite, 100, 2048},
+                              {Kind::silence, 3000, 2048}, {Kind::tiny, 50, 512},      {Kind::programme, 60, 33},
+                              {Kind::silence, 5, 0},       {Kind::nearTop, 20, 1},     {Kind::programme, 300, 32},
+                              {Kind::silence, 800, 512},   {Kind::opposite, 30, 512},  {Kind::silence, 2000, 2048},
+                              {Kind::faint, 20, 512},      {Kind::programme, 100, 512}};
     StereoMeter meter{};
     meter.init();
     Reference model;
@@ -272,8 +273,7 @@ TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptFlushedSubnorma
             ASSERT_EQ(right, modelRight) << "block " << block;
             if (::testing::Test::HasFailure())
                 return;
-            modelWentDenormal = modelWentDenormal ||
-                                std::fpclassify(model.correlation) == FP_SUBNORMAL ||
+            modelWentDenormal = modelWentDenormal || std::fpclassify(model.correlation) == FP_SUBNORMAL ||
                                 std::fpclassify(model.meanSquare[0]) == FP_SUBNORMAL;
         }
     }
@@ -361,8 +361,7 @@ TEST(StereoMeterReferenceTest, OverlappingBuffersAreMeasuredAsWrittenAndKeptWith
                 StereoMeterReadings actual{}, expected{};
                 meter.measureBlock(data.data() + left, data.data() + right, &actual, frames);
                 model.measure(buffers, expected, frames);
-                SCOPED_TRACE("mono " + std::to_string(mono) + ", distance " +
-                             std::to_string(distance));
+                SCOPED_TRACE("mono " + std::to_string(mono) + ", distance " + std::to_string(distance));
                 expectAgreement(actual, expected, block);
                 ASSERT_EQ(data, modelData);
                 if (mono == 0.0f) {

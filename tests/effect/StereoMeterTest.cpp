@@ -27,10 +27,7 @@ struct Meter {
     {
         m.measureBlock(left.data(), right.data(), &readings, static_cast<int>(left.size()));
     }
-    void measureLeft(const std::vector<float>& left)
-    {
-        measure(left, std::vector<float>(left.size(), 0.0f));
-    }
+    void measureLeft(const std::vector<float>& left) { measure(left, std::vector<float>(left.size(), 0.0f)); }
     void silence(int frames) { measure(std::vector<float>(frames), std::vector<float>(frames)); }
 };
 
@@ -56,10 +53,9 @@ TEST(StereoMeterTest, InitClearsTheStateAndAsksForCoefficients)
     EXPECT_EQ(m.parameterCount, 2);
     EXPECT_EQ(m.recompute, kRecomputeForNewState);
     EXPECT_EQ(m.sampleRate, 44100);
-    const float state[] = {m.samplePeakL, m.samplePeakR, m.meanSquareL, m.meanSquareR,
-                           m.smoothMeanSquareL, m.smoothMeanSquareR, m.maxL, m.maxR,
-                           m.crestL, m.crestR, m.crestStereo, m.correlation, m.monoFlag,
-                           m.resetFlag};
+    const float state[] = {m.samplePeakL,       m.samplePeakR, m.meanSquareL, m.meanSquareR, m.smoothMeanSquareL,
+                           m.smoothMeanSquareR, m.maxL,        m.maxR,        m.crestL,      m.crestR,
+                           m.crestStereo,       m.correlation, m.monoFlag,    m.resetFlag};
     for (float v : state)
         EXPECT_EQ(v, 0.0f);
     EXPECT_EQ(m.holdCountL, 0);
@@ -75,7 +71,7 @@ TEST(StereoMeterTest, CoefficientsFollowRateAndBlockLength)
     m.computeCoefficients();
     // At 44.1 kHz: exp(-2.2 / (T x rate)) per sample, or with 512 x 2.2 per 512-sample block,
     // for the times T below, rounded to float; each gain is 1 minus its rounded coefficient.
-    EXPECT_EQ(m.holdSamples, 51552); // 1.67f x 0.7 s
+    EXPECT_EQ(m.holdSamples, 51552);        // 1.67f x 0.7 s
     EXPECT_EQ(m.peakRelease, 0.995023787f); // 10 ms
     struct Pair {
         const char* name;
@@ -101,8 +97,7 @@ TEST(StereoMeterTest, CoefficientsFollowRateAndBlockLength)
     // With no frames the per-block filters stand still.
     m.blockLength = 0;
     m.computeCoefficients();
-    const float perBlock[] = {m.smoothSlowCoef, m.smoothFastCoef, m.crestRiseCoef,
-                              m.crestFallCoef};
+    const float perBlock[] = {m.smoothSlowCoef, m.smoothFastCoef, m.crestRiseCoef, m.crestFallCoef};
     for (float coef : perBlock)
         EXPECT_EQ(coef, 1.0f);
     const float gains[] = {m.smoothSlowGain, m.smoothFastGain, m.crestRiseGain, m.crestFallGain};
@@ -116,7 +111,10 @@ struct OverCase {
     float expectedMax;
 };
 
-void PrintTo(const OverCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OverRuleTest : public ::testing::TestWithParam<OverCase> {};
 
@@ -141,18 +139,16 @@ const float kNearTop = 0.99995f;
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, OverRuleTest,
-    ::testing::Values(
-        OverCase{"ThreeEqualTopSamples", {{0.5f, kNearTop, kNearTop, kNearTop, 0.2f}}, 1.0f},
-        OverCase{"FourEqualTopSamples",
-                 {{0.5f, kNearTop, kNearTop, kNearTop, kNearTop, 0.2f}}, kNearTop},
-        OverCase{"TwoEqualTopSamples", {{0.5f, kNearTop, kNearTop, 0.2f}}, kNearTop},
-        OverCase{"SignsDoNotMatter", {{-kNearTop, kNearTop, -kNearTop}}, 1.0f},
-        OverCase{"TwoRunsOfOneRepeat", {{0.5f, 0.5f, kNearTop, kNearTop}}, 1.0f},
-        OverCase{"BrokenRunDoesNotCount", {{kNearTop, kNearTop, 0.2f, kNearTop}}, kNearTop},
-        OverCase{"FullScaleSampleSetsItDirectly", {{0.2f, 1.0f, 0.3f}}, 1.0f},
-        OverCase{"LouderSampleSetsItDirectly", {{1.5f}}, 1.5f},
-        OverCase{"LowRunAfterAnEarlierTopBlock", {{kNearTop}, {0.1f, 0.1f, 0.1f}}, 1.0f},
-        OverCase{"ThresholdIsAboveNinesNine", {{0.9999f, 0.9999f, 0.9999f}}, 0.9999f}),
+    ::testing::Values(OverCase{"ThreeEqualTopSamples", {{0.5f, kNearTop, kNearTop, kNearTop, 0.2f}}, 1.0f},
+                      OverCase{"FourEqualTopSamples", {{0.5f, kNearTop, kNearTop, kNearTop, kNearTop, 0.2f}}, kNearTop},
+                      OverCase{"TwoEqualTopSamples", {{0.5f, kNearTop, kNearTop, 0.2f}}, kNearTop},
+                      OverCase{"SignsDoNotMatter", {{-kNearTop, kNearTop, -kNearTop}}, 1.0f},
+                      OverCase{"TwoRunsOfOneRepeat", {{0.5f, 0.5f, kNearTop, kNearTop}}, 1.0f},
+                      OverCase{"BrokenRunDoesNotCount", {{kNearTop, kNearTop, 0.2f, kNearTop}}, kNearTop},
+                      OverCase{"FullScaleSampleSetsItDirectly", {{0.2f, 1.0f, 0.3f}}, 1.0f},
+                      OverCase{"LouderSampleSetsItDirectly", {{1.5f}}, 1.5f},
+                      OverCase{"LowRunAfterAnEarlierTopBlock", {{kNearTop}, {0.1f, 0.1f, 0.1f}}, 1.0f},
+                      OverCase{"ThresholdIsAboveNinesNine", {{0.9999f, 0.9999f, 0.9999f}}, 0.9999f}),
     [](const ::testing::TestParamInfo<OverCase>& info) { return std::string(info.param.name); });
 
 // Frames after the raise at which the held peak first falls.
@@ -182,8 +178,7 @@ TEST(StereoMeterTest, FirstReleaseFallsOnTheSampleAfterTheHoldAndEqualityDoesNot
         float l = 0.0f, r = 0.0f;
         m.measureBlock(&l, &r, nullptr, 1); // computes holdSamples
         ASSERT_EQ(m.holdSamples, 51552);
-        EXPECT_EQ(firstReleaseAfterRaise(m, equalAt), m.holdSamples + 2)
-            << equalAt.size() << " equal samples";
+        EXPECT_EQ(firstReleaseAfterRaise(m, equalAt), m.holdSamples + 2) << equalAt.size() << " equal samples";
     }
 }
 
@@ -255,10 +250,18 @@ struct CrestCase {
     float meanSquare;
     float samplePeak;
     float sample;
-    enum { rise, fall, decay, stay } expected;
+    enum {
+        rise,
+        fall,
+        decay,
+        stay
+    } expected;
 };
 
-void PrintTo(const CrestCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CrestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CrestTest : public ::testing::TestWithParam<CrestCase> {};
 
@@ -282,12 +285,10 @@ TEST_P(CrestTest, FollowsPeakOverRmsOrDecaysInSilence)
     float expected = c.crest;
     switch (c.expected) {
     case CrestCase::rise:
-        expected = static_cast<float>(m.crestRiseCoef * static_cast<double>(c.crest) +
-                                      m.crestRiseGain * target);
+        expected = static_cast<float>(m.crestRiseCoef * static_cast<double>(c.crest) + m.crestRiseGain * target);
         break;
     case CrestCase::fall:
-        expected = static_cast<float>(m.crestFallCoef * static_cast<double>(c.crest) +
-                                      m.crestFallGain * target);
+        expected = static_cast<float>(m.crestFallCoef * static_cast<double>(c.crest) + m.crestFallGain * target);
         break;
     case CrestCase::decay:
         expected = static_cast<float>(static_cast<double>(c.crest) * m.crestRiseCoef);
@@ -301,18 +302,12 @@ TEST_P(CrestTest, FollowsPeakOverRmsOrDecaysInSilence)
 
 INSTANTIATE_TEST_SUITE_P(
     States, CrestTest,
-    ::testing::Values(CrestCase{"RisesTowardAHigherCrest", 1.0f, 0.01f, 0.5f, 0.0f,
-                                CrestCase::rise},
-                      CrestCase{"FallsTowardALowerCrest", 10.0f, 0.01f, 0.5f, 0.0f,
-                                CrestCase::fall},
-                      CrestCase{"DecaysOnceTheMeanSquareIsTiny", 3.0f, 1e-11f, 0.5f, 0.0f,
-                                CrestCase::decay},
-                      CrestCase{"DecaysWhenTheMeanSquareReachesThePeak", 3.0f, 0.5f, 0.5f, 0.0f,
-                                CrestCase::decay},
-                      CrestCase{"StaysWithATinyMeanSquareAndSignal", 3.0f, 1e-11f, 0.5f,
-                                0.0002f, CrestCase::stay},
-                      CrestCase{"StaysWithoutAHeldPeakAboveTheRms", 3.0f, 0.5f, 0.5f, 0.3f,
-                                CrestCase::stay}),
+    ::testing::Values(CrestCase{"RisesTowardAHigherCrest", 1.0f, 0.01f, 0.5f, 0.0f, CrestCase::rise},
+                      CrestCase{"FallsTowardALowerCrest", 10.0f, 0.01f, 0.5f, 0.0f, CrestCase::fall},
+                      CrestCase{"DecaysOnceTheMeanSquareIsTiny", 3.0f, 1e-11f, 0.5f, 0.0f, CrestCase::decay},
+                      CrestCase{"DecaysWhenTheMeanSquareReachesThePeak", 3.0f, 0.5f, 0.5f, 0.0f, CrestCase::decay},
+                      CrestCase{"StaysWithATinyMeanSquareAndSignal", 3.0f, 1e-11f, 0.5f, 0.0002f, CrestCase::stay},
+                      CrestCase{"StaysWithoutAHeldPeakAboveTheRms", 3.0f, 0.5f, 0.5f, 0.3f, CrestCase::stay}),
     [](const ::testing::TestParamInfo<CrestCase>& info) { return std::string(info.param.name); });
 
 TEST(StereoMeterTest, CrestsAreLeftAloneWithoutAReadingsRecord)
@@ -344,8 +339,7 @@ TEST(StereoMeterTest, CrestsDecayBlockByBlockInLongSilenceAfterALoudPassage)
         if (m.meanSquareL > 1e-10 && m.meanSquareL < peak * peak) {
             rose = rose || m.crestL > previous;
         } else {
-            const float decayed =
-                static_cast<float>(previous * static_cast<double>(m.crestRiseCoef));
+            const float decayed = static_cast<float>(previous * static_cast<double>(m.crestRiseCoef));
             EXPECT_EQ(m.crestL, std::fpclassify(decayed) == FP_SUBNORMAL ? 0.0f : decayed) << i;
             ++decayingBlocks;
         }
@@ -364,7 +358,10 @@ struct SmoothCase {
     bool slow;
 };
 
-void PrintTo(const SmoothCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SmoothCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SmoothedMeanSquareTest : public ::testing::TestWithParam<SmoothCase> {};
 
@@ -383,19 +380,17 @@ TEST_P(SmoothedMeanSquareTest, TakesTheSlowPairOnlyAboveHalfTheSmoothedValue)
     const float coef = c.slow ? m.smoothSlowCoef : m.smoothFastCoef;
     const float gain = c.slow ? m.smoothSlowGain : m.smoothFastGain;
     m.measureBlock(nullptr, nullptr, nullptr, 0);
-    EXPECT_EQ(m.smoothMeanSquareL,
-              static_cast<float>(gain * static_cast<double>(c.meanSquareAfter) +
-                                 coef * static_cast<double>(c.smoothed)));
+    EXPECT_EQ(m.smoothMeanSquareL, static_cast<float>(gain * static_cast<double>(c.meanSquareAfter) +
+                                                      coef * static_cast<double>(c.smoothed)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ratios, SmoothedMeanSquareTest,
-    ::testing::Values(SmoothCase{"AboveHalf", 0.6f, 1.0f, true},
-                      SmoothCase{"ExactlyHalf", 0.5f, 1.0f, false},
-                      SmoothCase{"BelowHalf", 0.1f, 1.0f, false},
-                      SmoothCase{"PositiveOverZero", 0.1f, 0.0f, true},
-                      SmoothCase{"ZeroOverZero", 0.0f, 0.0f, false}),
-    [](const ::testing::TestParamInfo<SmoothCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ratios, SmoothedMeanSquareTest,
+                         ::testing::Values(SmoothCase{"AboveHalf", 0.6f, 1.0f, true},
+                                           SmoothCase{"ExactlyHalf", 0.5f, 1.0f, false},
+                                           SmoothCase{"BelowHalf", 0.1f, 1.0f, false},
+                                           SmoothCase{"PositiveOverZero", 0.1f, 0.0f, true},
+                                           SmoothCase{"ZeroOverZero", 0.0f, 0.0f, false}),
+                         [](const ::testing::TestParamInfo<SmoothCase>& info) { return std::string(info.param.name); });
 
 TEST(StereoMeterTest, CorrelationTendsToOneMinusOneAndZero)
 {
@@ -461,19 +456,16 @@ TEST(StereoMeterTest, NonFiniteSamplesAreMeasuredAsSilenceAndPassUnchanged)
                 const std::vector<float> left = testNoise(256, 50 + block), right = testNoise(256, 60 + block);
                 clean.measure(left, right);
                 dirty.measure(left, right);
-                EXPECT_TRUE(sameBits(clean.readings, dirty.readings))
-                    << channel << " " << sample << " block " << block;
+                EXPECT_TRUE(sameBits(clean.readings, dirty.readings)) << channel << " " << sample << " block " << block;
             }
-            const float mono = static_cast<float>(
-                (static_cast<double>(input[0][100]) + input[1][100]) * 0.5);
+            const float mono = static_cast<float>((static_cast<double>(input[0][100]) + input[1][100]) * 0.5);
             for (float written : {l[100], r[100]}) {
                 EXPECT_EQ(std::isnan(written), std::isnan(mono)) << channel << " " << sample;
                 if (!std::isnan(mono)) {
                     EXPECT_EQ(written, mono) << channel << " " << sample;
                 }
             }
-            const float before =
-                static_cast<float>((static_cast<double>(input[0][99]) + input[1][99]) * 0.5);
+            const float before = static_cast<float>((static_cast<double>(input[0][99]) + input[1][99]) * 0.5);
             EXPECT_EQ(l[99], before);
             EXPECT_EQ(r[99], before);
         }
@@ -489,9 +481,8 @@ TEST(StereoMeterTest, LongSilenceLeavesNoDenormalLevelAndKeepsTheExactCorrelatio
     for (int i = 0; i < 12000; ++i) // about 140 s
         meter.silence(512);
     const StereoMeter& m = meter.m;
-    const float state[] = {m.samplePeakL, m.samplePeakR, m.meanSquareL, m.meanSquareR,
-                           m.smoothMeanSquareL, m.smoothMeanSquareR, m.crestL, m.crestR,
-                           m.crestStereo};
+    const float state[] = {m.samplePeakL,       m.samplePeakR, m.meanSquareL, m.meanSquareR, m.smoothMeanSquareL,
+                           m.smoothMeanSquareR, m.crestL,      m.crestR,      m.crestStereo};
     for (float v : state)
         EXPECT_NE(std::fpclassify(v), FP_SUBNORMAL) << v;
     EXPECT_EQ(m.samplePeakL, 0.0f);
@@ -518,8 +509,8 @@ TEST(StereoMeterTest, ResetClearsPeaksMeansMaximaAndCrestsOnly)
     m->recompute = kRecomputeNone;
     const StereoMeter before = *m;
     EXPECT_EQ(stereoMeterReset(m), m);
-    const float cleared[] = {m->samplePeakL, m->samplePeakR, m->meanSquareL, m->meanSquareR,
-                             m->maxL, m->maxR, m->crestL, m->crestR, m->crestStereo};
+    const float cleared[] = {m->samplePeakL, m->samplePeakR, m->meanSquareL, m->meanSquareR, m->maxL,
+                             m->maxR,        m->crestL,      m->crestR,      m->crestStereo};
     for (float v : cleared)
         EXPECT_EQ(v, 0.0f);
     EXPECT_EQ(m->holdCountL, 0);

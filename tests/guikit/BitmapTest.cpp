@@ -8,7 +8,10 @@
 
 namespace {
 
-COLORREF gradient(long x, long y) { return RGB(10 + x * 20, 10 + y * 20, 100); }
+COLORREF gradient(long x, long y)
+{
+    return RGB(10 + x * 20, 10 + y * 20, 100);
+}
 
 class BitmapDrawing : public ::testing::Test {
 protected:
@@ -20,7 +23,8 @@ protected:
     ~BitmapDrawing() override { bitmap->forget(); }
 
     // Every pixel of the target: the bitmap's pixel where the copy put one, black elsewhere.
-    void expectCopy(const CRect& rect, const CPoint& offset) {
+    void expectCopy(const CRect& rect, const CPoint& offset)
+    {
         for (long y = 0; y < kSize; ++y) {
             for (long x = 0; x < kSize; ++x) {
                 const long sx = offset.h + x - rect.left;
@@ -32,14 +36,16 @@ protected:
     }
 };
 
-TEST_F(BitmapDrawing, KnowsItsSizeAndStartsWithTheMagentaKey) {
+TEST_F(BitmapDrawing, KnowsItsSizeAndStartsWithTheMagentaKey)
+{
     EXPECT_TRUE(bitmap->isLoaded());
     EXPECT_EQ(bitmap->getWidth(), 4);
     EXPECT_EQ(bitmap->getHeight(), 3);
     EXPECT_EQ(bitmap->getTransparentColor(), kMagentaCColor);
 }
 
-TEST_F(BitmapDrawing, CopiesPixelForPixelFromTheSourceOffset) {
+TEST_F(BitmapDrawing, CopiesPixelForPixelFromTheSourceOffset)
+{
     bitmap->draw(&target, CRect(2, 3, 5, 5), CPoint(1, 1));
     expectCopy(CRect(2, 3, 5, 5), CPoint(1, 1));
 }
@@ -49,26 +55,29 @@ struct OutsideCase {
     CPoint offset;
 };
 
-void PrintTo(const OutsideCase& c, std::ostream* out) {
-    *out << "rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom
-         << " from " << c.offset.h << "," << c.offset.v;
+void PrintTo(const OutsideCase& c, std::ostream* out)
+{
+    *out << "rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom << " from "
+         << c.offset.h << "," << c.offset.v;
 }
 
 class RegionsReachingOutside : public BitmapDrawing, public ::testing::WithParamInterface<OutsideCase> {};
 
-TEST_P(RegionsReachingOutside, DrawOnlyThePartInsideTheBitmap) {
+TEST_P(RegionsReachingOutside, DrawOnlyThePartInsideTheBitmap)
+{
     bitmap->draw(&target, GetParam().rect, GetParam().offset);
     expectCopy(GetParam().rect, GetParam().offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmap, RegionsReachingOutside,
-                         ::testing::Values(OutsideCase{CRect(0, 0, 12, 12), CPoint(0, 0)},     // larger than it
-                                           OutsideCase{CRect(3, 3, 9, 9), CPoint(-2, -1)},     // before its start
-                                           OutsideCase{CRect(1, 1, 6, 6), CPoint(2, 2)},       // past its end
-                                           OutsideCase{CRect(1, 1, 6, 6), CPoint(0, 3)},       // wholly below it
-                                           OutsideCase{CRect(5, 5, 2, 2), CPoint(0, 0)}));     // inverted rectangle
+                         ::testing::Values(OutsideCase{CRect(0, 0, 12, 12), CPoint(0, 0)}, // larger than it
+                                           OutsideCase{CRect(3, 3, 9, 9), CPoint(-2, -1)}, // before its start
+                                           OutsideCase{CRect(1, 1, 6, 6), CPoint(2, 2)},   // past its end
+                                           OutsideCase{CRect(1, 1, 6, 6), CPoint(0, 3)},   // wholly below it
+                                           OutsideCase{CRect(5, 5, 2, 2), CPoint(0, 0)})); // inverted rectangle
 
-TEST_F(BitmapDrawing, TransparentDrawLeavesTheKeyColourOut) {
+TEST_F(BitmapDrawing, TransparentDrawLeavesTheKeyColourOut)
+{
     auto* keyed = new CBitmap(makeBitmap(4, 1, [](long x, long) { return x % 2 ? kMagenta : kRed; }));
     keyed->drawTransparent(&target, CRect(0, 0, 4, 1), CPoint());
     EXPECT_EQ(pixelAt(&target, 0, 0), kRed);
@@ -83,7 +92,8 @@ TEST_F(BitmapDrawing, TransparentDrawLeavesTheKeyColourOut) {
     keyed->forget();
 }
 
-TEST_F(BitmapDrawing, AlphaBlendIsWithinOneStepOfTheExactMix) {
+TEST_F(BitmapDrawing, AlphaBlendIsWithinOneStepOfTheExactMix)
+{
     const COLORREF source = RGB(200, 100, 50);
     const COLORREF below = RGB(20, 40, 250);
     auto* solid = new CBitmap(makeSolidBitmap(1, 1, source));
@@ -115,9 +125,11 @@ protected:
     static COLORREF picture(long x, long y) { return (x + 2 * y) % 5 == 0 ? kMagenta : RGB(30 * x, 200 - 9 * y, 77); }
     static COLORREF beneath(long x, long y) { return RGB(7 * x, 5 * y, 255 - 3 * x); }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         msimg32 = LoadLibraryA("msimg32.dll");
-        transparentBlt = reinterpret_cast<TransparentBltProc>(reinterpret_cast<void*>(GetProcAddress(msimg32, "TransparentBlt")));
+        transparentBlt =
+            reinterpret_cast<TransparentBltProc>(reinterpret_cast<void*>(GetProcAddress(msimg32, "TransparentBlt")));
         alphaBlend = reinterpret_cast<AlphaBlendProc>(reinterpret_cast<void*>(GetProcAddress(msimg32, "AlphaBlend")));
         ASSERT_NE(transparentBlt, nullptr);
         ASSERT_NE(alphaBlend, nullptr);
@@ -125,7 +137,8 @@ protected:
         source = CreateCompatibleDC(nullptr);
         originalSource = SelectObject(source, sourceBitmap);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SelectObject(source, originalSource);
         DeleteDC(source);
         DeleteObject(sourceBitmap);
@@ -133,16 +146,20 @@ protected:
         FreeLibrary(msimg32);
     }
 
-    void paintBeneath(COffscreenContext& context) {
+    void paintBeneath(COffscreenContext& context)
+    {
         for (long y = 0; y < 16; ++y)
-            for (long x = 0; x < 16; ++x) SetPixel(context.getSystemContext(), x, y, beneath(x, y));
+            for (long x = 0; x < 16; ++x)
+                SetPixel(context.getSystemContext(), x, y, beneath(x, y));
     }
 
     // Pixels that differ between the two.
-    int differences(COffscreenContext& a, COffscreenContext& b) {
+    int differences(COffscreenContext& a, COffscreenContext& b)
+    {
         int count = 0;
         for (long y = 0; y < 16; ++y)
-            for (long x = 0; x < 16; ++x) count += pixelAt(&a, x, y) != pixelAt(&b, x, y) ? 1 : 0;
+            for (long x = 0; x < 16; ++x)
+                count += pixelAt(&a, x, y) != pixelAt(&b, x, y) ? 1 : 0;
         return count;
     }
 
@@ -173,19 +190,28 @@ const Placement kPlacements[] = {
 
 // The system's call for the part that the kit's own geometry and the clip leave.
 template <typename Call>
-void drawAsTheSystem(COffscreenContext& context, const Placement& p, Call call) {
+void drawAsTheSystem(COffscreenContext& context, const Placement& p, Call call)
+{
     CRect rect = p.rect;
     CPoint offset = p.offset;
-    if (offset.h < 0) { rect.left -= offset.h; offset.h = 0; }
-    if (offset.v < 0) { rect.top -= offset.v; offset.v = 0; }
+    if (offset.h < 0) {
+        rect.left -= offset.h;
+        offset.h = 0;
+    }
+    if (offset.v < 0) {
+        rect.top -= offset.v;
+        offset.v = 0;
+    }
     rect.right = std::min(rect.right, rect.left + 8 - offset.h);
     rect.bottom = std::min(rect.bottom, rect.top + 6 - offset.v);
     context.setClipRect(p.clip);
-    if (!rect.isEmpty()) call(rect, offset);
+    if (!rect.isEmpty())
+        call(rect, offset);
     context.resetClipRect();
 }
 
-TEST_F(SystemCalls, KeyedDrawGivesTheSystemsTransparentCopy) {
+TEST_F(SystemCalls, KeyedDrawGivesTheSystemsTransparentCopy)
+{
     for (const Placement& p : kPlacements) {
         paintBeneath(kit);
         paintBeneath(system);
@@ -193,14 +219,15 @@ TEST_F(SystemCalls, KeyedDrawGivesTheSystemsTransparentCopy) {
         bitmap->drawTransparent(&kit, p.rect, p.offset);
         kit.resetClipRect();
         drawAsTheSystem(system, p, [&](const CRect& r, const CPoint& o) {
-            transparentBlt(system.getSystemContext(), r.left, r.top, r.width(), r.height(), source, o.h, o.v,
-                           r.width(), r.height(), kMagenta);
+            transparentBlt(system.getSystemContext(), r.left, r.top, r.width(), r.height(), source, o.h, o.v, r.width(),
+                           r.height(), kMagenta);
         });
         EXPECT_EQ(differences(kit, system), 0) << p.rect.left << "," << p.rect.top << " clip " << p.clip.left;
     }
 }
 
-TEST_F(SystemCalls, BlendGivesTheSystemsAlphaBlendAtEveryAlpha) {
+TEST_F(SystemCalls, BlendGivesTheSystemsAlphaBlendAtEveryAlpha)
+{
     for (int alpha : {1, 85, 127, 128, 169, 254, 255}) {
         for (const Placement& p : kPlacements) {
             paintBeneath(kit);
@@ -210,23 +237,25 @@ TEST_F(SystemCalls, BlendGivesTheSystemsAlphaBlendAtEveryAlpha) {
             kit.resetClipRect();
             drawAsTheSystem(system, p, [&](const CRect& r, const CPoint& o) {
                 const BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
-                alphaBlend(system.getSystemContext(), r.left, r.top, r.width(), r.height(), source, o.h, o.v,
-                           r.width(), r.height(), blend);
+                alphaBlend(system.getSystemContext(), r.left, r.top, r.width(), r.height(), source, o.h, o.v, r.width(),
+                           r.height(), blend);
             });
-            EXPECT_EQ(differences(kit, system), 0) << "alpha " << alpha << " at " << p.rect.left << "," << p.rect.top
-                                                   << " clip " << p.clip.left;
+            EXPECT_EQ(differences(kit, system), 0)
+                << "alpha " << alpha << " at " << p.rect.left << "," << p.rect.top << " clip " << p.clip.left;
         }
     }
 }
 
-TEST_F(BitmapDrawing, OffscreenContextStartsInItsColourAndCopiesARegionBack) {
+TEST_F(BitmapDrawing, OffscreenContextStartsInItsColourAndCopiesARegionBack)
+{
     COffscreenContext buffer(&frame, 5, 4, CColor{0, 0, 255, 255});
     EXPECT_EQ(pixelAt(&buffer, 0, 0), kBlue);
     EXPECT_EQ(pixelAt(&buffer, 4, 3), kBlue);
     bitmap->draw(&buffer, CRect(1, 1, 5, 4), CPoint());
     buffer.copyFrom(&target, CRect(6, 6, 10, 9), CPoint(1, 1));
     for (long y = 0; y < 3; ++y)
-        for (long x = 0; x < 4; ++x) EXPECT_EQ(pixelAt(&target, 6 + x, 6 + y), gradient(x, y)) << x << "," << y;
+        for (long x = 0; x < 4; ++x)
+            EXPECT_EQ(pixelAt(&target, 6 + x, 6 + y), gradient(x, y)) << x << "," << y;
     EXPECT_EQ(pixelAt(&target, 5, 6), kBlack);
     EXPECT_EQ(pixelAt(&target, 10, 6), kBlack);
 
@@ -238,7 +267,8 @@ TEST_F(BitmapDrawing, OffscreenContextStartsInItsColourAndCopiesARegionBack) {
     EXPECT_EQ(pixelAt(&target, 0, 2), kBlack);
 }
 
-TEST(BitmapResource, LoadsFromTheModuleInstance) {
+TEST(BitmapResource, LoadsFromTheModuleInstance)
+{
     gAdapterModuleInstance = GetModuleHandleA(nullptr);
     auto* bitmap = new CBitmap(1234);
     ASSERT_TRUE(bitmap->isLoaded());
@@ -249,7 +279,7 @@ TEST(BitmapResource, LoadsFromTheModuleInstance) {
     COffscreenContext target(&frame, 4, 4, kBlackCColor);
     bitmap->setTransparentColor(kMagentaCColor);
     bitmap->drawTransparent(&target, CRect(0, 0, 3, 2), CPoint());
-    EXPECT_EQ(pixelAt(&target, 0, 0), kBlack);   // the palette's magenta is the key
+    EXPECT_EQ(pixelAt(&target, 0, 0), kBlack); // the palette's magenta is the key
     EXPECT_EQ(pixelAt(&target, 1, 0), RGB(0, 132, 156));
     EXPECT_EQ(pixelAt(&target, 2, 0), RGB(10, 20, 30));
     EXPECT_EQ(pixelAt(&target, 0, 1), RGB(200, 100, 50));
@@ -263,7 +293,8 @@ TEST(BitmapResource, LoadsFromTheModuleInstance) {
     gAdapterModuleInstance = nullptr;
 }
 
-TEST(BitmapResource, LoadsNothingWithoutAModuleInstance) {
+TEST(BitmapResource, LoadsNothingWithoutAModuleInstance)
+{
     gAdapterModuleInstance = nullptr;
     auto* bitmap = new CBitmap(1234);
     EXPECT_FALSE(bitmap->isLoaded());
@@ -271,4 +302,4 @@ TEST(BitmapResource, LoadsNothingWithoutAModuleInstance) {
     bitmap->forget();
 }
 
-}  // namespace
+} // namespace

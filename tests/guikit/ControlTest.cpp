@@ -10,13 +10,15 @@ struct BounceCase {
     float min, max, value, expected;
 };
 
-void PrintTo(const BounceCase& c, std::ostream* out) {
+void PrintTo(const BounceCase& c, std::ostream* out)
+{
     *out << c.value << " in " << c.min << ".." << c.max;
 }
 
 class Bounce : public ::testing::TestWithParam<BounceCase> {};
 
-TEST_P(Bounce, ClampsTheValueIntoItsRange) {
+TEST_P(Bounce, ClampsTheValueIntoItsRange)
+{
     CControl control(CRect(0, 0, 1, 1));
     control.setMin(GetParam().min);
     control.setMax(GetParam().max);
@@ -30,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Control, Bounce,
                                            BounceCase{0, 1, 0.4f, 0.4f}, BounceCase{0, 1, 1.0f, 1.0f},
                                            BounceCase{-2, 2, -3.0f, -2.0f}, BounceCase{-2, 2, 1.5f, 1.5f}));
 
-TEST(Control, StartsInRangeZeroToOneWithOldValueOneSoItIsDirty) {
+TEST(Control, StartsInRangeZeroToOneWithOldValueOneSoItIsDirty)
+{
     CControl control(CRect(0, 0, 1, 1), nullptr, 7);
     EXPECT_EQ(control.getTag(), 7);
     EXPECT_FLOAT_EQ(control.getMin(), 0.0f);
@@ -40,7 +43,8 @@ TEST(Control, StartsInRangeZeroToOneWithOldValueOneSoItIsDirty) {
     EXPECT_TRUE(control.isDirty());
 }
 
-TEST(Control, DirtyWhileTheValueDiffersFromTheOldValueOrTheFlagIsSet) {
+TEST(Control, DirtyWhileTheValueDiffersFromTheOldValueOrTheFlagIsSet)
+{
     CControl control(CRect(0, 0, 1, 1));
     control.setDirty(false);
     EXPECT_FLOAT_EQ(control.getOldValue(), control.getValue());
@@ -57,7 +61,7 @@ TEST(Control, DirtyWhileTheValueDiffersFromTheOldValueOrTheFlagIsSet) {
     control.setDirty(false);
     EXPECT_FALSE(control.isDirty());
 
-    control.setValue(-1.0f);   // a value equal to the marker still makes the control dirty
+    control.setValue(-1.0f); // a value equal to the marker still makes the control dirty
     control.setDirty(false);
     control.setDirty(true);
     EXPECT_NE(control.getOldValue(), control.getValue());
@@ -65,7 +69,8 @@ TEST(Control, DirtyWhileTheValueDiffersFromTheOldValueOrTheFlagIsSet) {
 
 class ControlInFrame : public ::testing::Test {
 protected:
-    ControlInFrame() {
+    ControlInFrame()
+    {
         control->setListener(&listener);
         control->setDefaultValue(0.75f);
         frame.addView(control);
@@ -76,7 +81,8 @@ protected:
     CControl* control = new CControl(CRect(0, 0, 5, 5), nullptr, 42);
 };
 
-TEST_F(ControlInFrame, EditsAndIdleWorkReachTheEditorThroughTheFrame) {
+TEST_F(ControlInFrame, EditsAndIdleWorkReachTheEditorThroughTheFrame)
+{
     control->beginEdit();
     EXPECT_EQ(frame.getFocusView(), control);
     control->doIdleStuff();
@@ -93,11 +99,15 @@ struct DefaultCase {
     std::vector<float> told;
 };
 
-void PrintTo(const DefaultCase& c, std::ostream* out) { *out << "buttons " << c.buttons << " from " << c.valueBefore; }
+void PrintTo(const DefaultCase& c, std::ostream* out)
+{
+    *out << "buttons " << c.buttons << " from " << c.valueBefore;
+}
 
 class DefaultValue : public ControlInFrame, public ::testing::WithParamInterface<DefaultCase> {};
 
-TEST_P(DefaultValue, ComesOnlyWithExactlyControlAndLeftButton) {
+TEST_P(DefaultValue, ComesOnlyWithExactlyControlAndLeftButton)
+{
     control->setValue(GetParam().valueBefore);
     EXPECT_EQ(control->checkDefaultValue(nullptr, GetParam().buttons), GetParam().taken);
     EXPECT_FLOAT_EQ(control->getValue(), GetParam().taken ? 0.75f : GetParam().valueBefore);
@@ -120,11 +130,15 @@ struct TypeCase {
     bool label, edit, display, control, view;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TypeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TypeNames : public ::testing::TestWithParam<TypeCase> {};
 
-TEST_P(TypeNames, AnswerForTheClassAndItsBasesOnlyWithTheExactName) {
+TEST_P(TypeNames, AnswerForTheClassAndItsBasesOnlyWithTheExactName)
+{
     CTextLabel label(CRect(0, 0, 1, 1));
     CTextEdit edit(CRect(0, 0, 1, 1), nullptr, 0);
     CParamDisplay display(CRect(0, 0, 1, 1));
@@ -146,4 +160,4 @@ INSTANTIATE_TEST_SUITE_P(Control, TypeNames,
                                            TypeCase{"ccontrol", false, false, false, false, false},
                                            TypeCase{"CControlX", false, false, false, false, false}));
 
-}  // namespace
+} // namespace

@@ -14,16 +14,19 @@ protected:
     COffscreenContext target{&frame, 200, 40, kBlackCColor};
 
     // The smallest rectangle holding every pixel that is not black.
-    CRect inked() {
+    CRect inked()
+    {
         CRect box(1000, 1000, -1, -1);
         for (long y = 0; y < 40; ++y)
             for (long x = 0; x < 200; ++x)
-                if (pixelAt(&target, x, y) != kBlack) box.unite(CRect(x, y, x + 1, y + 1));
+                if (pixelAt(&target, x, y) != kBlack)
+                    box.unite(CRect(x, y, x + 1, y + 1));
         return box;
     }
 };
 
-TEST_F(DrawContextTest, ArialResolvesToAMetricCompatibleFontOfTheAskedSize) {
+TEST_F(DrawContextTest, ArialResolvesToAMetricCompatibleFontOfTheAskedSize)
+{
     target.setFont(kNormalFontSmaller);
     EXPECT_EQ(target.getFontSize(), 10);
     char face[LF_FACESIZE] = {};
@@ -60,11 +63,15 @@ struct AlignCase {
     const char* name;
 };
 
-void PrintTo(const AlignCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const AlignCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StringAlignment : public DrawContextTest, public ::testing::WithParamInterface<AlignCase> {};
 
-TEST_P(StringAlignment, DrawnStringLandsInsideItsRectangleOnTheAskedSide) {
+TEST_P(StringAlignment, DrawnStringLandsInsideItsRectangleOnTheAskedSide)
+{
     const CRect rect(20, 8, 180, 32);
     target.setFont(kNormalFontSmall);
     target.setFontColor(kWhiteCColor);
@@ -76,11 +83,17 @@ TEST_P(StringAlignment, DrawnStringLandsInsideItsRectangleOnTheAskedSide) {
     EXPECT_LE(box.right, rect.right);
     EXPECT_GE(box.top, rect.top);
     EXPECT_LE(box.bottom, rect.bottom);
-    EXPECT_LE(std::abs((box.top + box.bottom) - (rect.top + rect.bottom)), 6);   // vertically centred
+    EXPECT_LE(std::abs((box.top + box.bottom) - (rect.top + rect.bottom)), 6); // vertically centred
     switch (GetParam().align) {
-    case kLeftText: EXPECT_LE(box.left - rect.left, 2); break;
-    case kRightText: EXPECT_LE(rect.right - box.right, 2); break;
-    default: EXPECT_LE(std::abs((box.left + box.right) - (rect.left + rect.right)), 4); break;
+    case kLeftText:
+        EXPECT_LE(box.left - rect.left, 2);
+        break;
+    case kRightText:
+        EXPECT_LE(rect.right - box.right, 2);
+        break;
+    default:
+        EXPECT_LE(std::abs((box.left + box.right) - (rect.left + rect.right)), 4);
+        break;
     }
     EXPECT_NEAR(box.width(), width, 3);
 }
@@ -90,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(DrawContext, StringAlignment,
                                            AlignCase{kRightText, "right"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DrawContextTest, StringIsCutAtItsRectangle) {
+TEST_F(DrawContextTest, StringIsCutAtItsRectangle)
+{
     target.setFontColor(kWhiteCColor);
     target.drawString("a string far too long for its place", CRect(50, 10, 70, 30), 0, kLeftText);
     const CRect box = inked();
@@ -98,7 +112,8 @@ TEST_F(DrawContextTest, StringIsCutAtItsRectangle) {
     EXPECT_LE(box.right, 70);
 }
 
-TEST_F(DrawContextTest, OpaqueStringFillsItsRectangleFirst) {
+TEST_F(DrawContextTest, OpaqueStringFillsItsRectangleFirst)
+{
     target.setFillColor(CColor{0, 0, 255, 255});
     target.setFontColor(kTransparentCColor);
     target.drawString("x", CRect(5, 5, 10, 10), 1);
@@ -107,7 +122,8 @@ TEST_F(DrawContextTest, OpaqueStringFillsItsRectangleFirst) {
     EXPECT_EQ(pixelAt(&target, 10, 10), kBlack);
 }
 
-TEST_F(DrawContextTest, RectangleOutlineAndFillCoverTheRectanglesOwnPixels) {
+TEST_F(DrawContextTest, RectangleOutlineAndFillCoverTheRectanglesOwnPixels)
+{
     target.setFrameColor(CColor{255, 0, 0, 255});
     target.drawRect(CRect(2, 2, 8, 6));
     for (const CPoint& corner : {CPoint(2, 2), CPoint(7, 2), CPoint(2, 5), CPoint(7, 5)})
@@ -127,7 +143,8 @@ TEST_F(DrawContextTest, RectangleOutlineAndFillCoverTheRectanglesOwnPixels) {
     EXPECT_EQ(pixelAt(&target, 20, 2), kBlack);
 }
 
-TEST_F(DrawContextTest, EllipseOutlineStaysInsideItsRectangle) {
+TEST_F(DrawContextTest, EllipseOutlineStaysInsideItsRectangle)
+{
     target.setFrameColor(CColor{255, 0, 0, 255});
     target.drawEllipse(CRect(10, 10, 30, 30));
     EXPECT_EQ(pixelAt(&target, 20, 10), kRed);
@@ -137,7 +154,8 @@ TEST_F(DrawContextTest, EllipseOutlineStaysInsideItsRectangle) {
     EXPECT_EQ(pixelAt(&target, 20, 30), kBlack);
 }
 
-TEST_F(DrawContextTest, ClipRectangleLimitsDrawingUntilReset) {
+TEST_F(DrawContextTest, ClipRectangleLimitsDrawingUntilReset)
+{
     target.setClipRect(CRect(5, 5, 10, 10));
     CRect clip;
     target.getClipRect(clip);
@@ -154,7 +172,8 @@ TEST_F(DrawContextTest, ClipRectangleLimitsDrawingUntilReset) {
     EXPECT_EQ(pixelAt(&target, 0, 0), kRed);
 }
 
-TEST_F(DrawContextTest, MouseButtonsAndLocationComeFromTheInstalledSource) {
+TEST_F(DrawContextTest, MouseButtonsAndLocationComeFromTheInstalledSource)
+{
     InputSteppedByButtonReads input;
     input.script({{kLButton | kShift, CPoint(12, 34)}});
     EXPECT_EQ(target.getMouseButtons(), kLButton | kShift);
@@ -164,7 +183,8 @@ TEST_F(DrawContextTest, MouseButtonsAndLocationComeFromTheInstalledSource) {
     EXPECT_EQ(target.getMouseButtons(), 0);
 }
 
-TEST(DrawContextOnWindow, ReleasesTheWindowsDeviceContext) {
+TEST(DrawContextOnWindow, ReleasesTheWindowsDeviceContext)
+{
     HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     {
@@ -177,4 +197,4 @@ TEST(DrawContextOnWindow, ReleasesTheWindowsDeviceContext) {
     DestroyWindow(window);
 }
 
-}  // namespace
+} // namespace

@@ -14,24 +14,34 @@ namespace {
 bool countingAllocations = false;
 int allocations = 0;
 
-}  // namespace
+} // namespace
 
 // Not inlined, so that the compiler sees each delete meet its own new rather than malloc.
-[[gnu::noinline]] void* operator new(std::size_t bytes) {
-    if (countingAllocations) ++allocations;
-    if (void* memory = std::malloc(bytes ? bytes : 1)) return memory;
+[[gnu::noinline]] void* operator new(std::size_t bytes)
+{
+    if (countingAllocations)
+        ++allocations;
+    if (void* memory = std::malloc(bytes ? bytes : 1))
+        return memory;
     throw std::bad_alloc();
 }
 
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
 
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
 class FrameTest : public ::testing::Test {
 protected:
-    FrameTest() {
+    FrameTest()
+    {
         auto* blue = new CBitmap(makeSolidBitmap(40, 40, kBlue));
         frame.setBackground(blue);
         blue->forget();
@@ -42,7 +52,8 @@ protected:
         log.clear();
     }
 
-    PaintView* add(const CRect& rect, COLORREF colour, const char* name) {
+    PaintView* add(const CRect& rect, COLORREF colour, const char* name)
+    {
         auto* view = new PaintView(rect, colour, name, &log);
         frame.addView(view);
         return view;
@@ -55,12 +66,14 @@ protected:
     PaintView* c;
 };
 
-TEST_F(FrameTest, IdleDrawsNothingWhileNothingIsDirty) {
+TEST_F(FrameTest, IdleDrawsNothingWhileNothingIsDirty)
+{
     frame.idle();
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(FrameTest, IdleRedrawsADirtyViewsRectangleWithWhatLiesBeneathAndAbove) {
+TEST_F(FrameTest, IdleRedrawsADirtyViewsRectangleWithWhatLiesBeneathAndAbove)
+{
     b->setDirty();
     frame.idle();
     EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));
@@ -68,10 +81,11 @@ TEST_F(FrameTest, IdleRedrawsADirtyViewsRectangleWithWhatLiesBeneathAndAbove) {
     log.clear();
     a->setDirty();
     frame.idle();
-    EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));   // B overlaps A's rectangle and lies above it
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B"})); // B overlaps A's rectangle and lies above it
 }
 
-TEST_F(FrameTest, IdleDrawsEachViewOnceWhenSeveralOverlappingViewsAreDirty) {
+TEST_F(FrameTest, IdleDrawsEachViewOnceWhenSeveralOverlappingViewsAreDirty)
+{
     a->setDirty();
     b->setDirty();
     c->setDirty();
@@ -79,10 +93,12 @@ TEST_F(FrameTest, IdleDrawsEachViewOnceWhenSeveralOverlappingViewsAreDirty) {
     EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C"}));
 }
 
-TEST_F(FrameTest, DirtyControlIsRedrawnOnIdleUntilItsOldValueMeetsItsValue) {
+TEST_F(FrameTest, DirtyControlIsRedrawnOnIdleUntilItsOldValueMeetsItsValue)
+{
     struct Lamp : CControl {
         explicit Lamp(std::vector<std::string>* log) : CControl(CRect(32, 2, 38, 8)), log(log) {}
-        void draw(CDrawContext*) override {
+        void draw(CDrawContext*) override
+        {
             log->push_back("lamp");
             setDirty(false);
         }
@@ -90,7 +106,7 @@ TEST_F(FrameTest, DirtyControlIsRedrawnOnIdleUntilItsOldValueMeetsItsValue) {
     };
     auto* lamp = new Lamp(&log);
     frame.addView(lamp);
-    frame.idle();   // added: its rectangle is new
+    frame.idle(); // added: its rectangle is new
     log.clear();
     frame.idle();
     EXPECT_TRUE(log.empty());
@@ -105,22 +121,28 @@ TEST_F(FrameTest, DirtyControlIsRedrawnOnIdleUntilItsOldValueMeetsItsValue) {
 
 struct OverlapCase {
     const char* name;
-    bool moveA;   // A moved a little (its old and new rectangles made invalid) rather than marked dirty
+    bool moveA; // A moved a little (its old and new rectangles made invalid) rather than marked dirty
 };
 
-void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OverlapCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class OverlappingRedraw : public FrameTest, public ::testing::WithParamInterface<OverlapCase> {};
 
-TEST_P(OverlappingRedraw, DirtyViewReachingOutOfAnotherAreaIsRedrawnWholeAndOnce) {
-    if (GetParam().moveA) a->setViewSize(CRect(6, 6, 16, 16));
-    else a->setDirty();
+TEST_P(OverlappingRedraw, DirtyViewReachingOutOfAnotherAreaIsRedrawnWholeAndOnce)
+{
+    if (GetParam().moveA)
+        a->setViewSize(CRect(6, 6, 16, 16));
+    else
+        a->setDirty();
     b->colour = kBlack;
     b->setDirty();
     frame.idle();
     EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(framePixel(frame, 12, 12), kBlack);
-    EXPECT_EQ(framePixel(frame, 18, 18), kBlack);   // the part of B outside A's rectangle
+    EXPECT_EQ(framePixel(frame, 18, 18), kBlack); // the part of B outside A's rectangle
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, OverlappingRedraw,
@@ -131,18 +153,22 @@ INSTANTIATE_TEST_SUITE_P(Frame, OverlappingRedraw,
 class PartsView : public PaintView {
 public:
     using PaintView::PaintView;
-    bool invalidChanges(const CDrawContext*) override {
-        for (const CRect& part : parts) getFrame()->invalidRect(part);
+    bool invalidChanges(const CDrawContext*) override
+    {
+        for (const CRect& part : parts)
+            getFrame()->invalidRect(part);
         return !parts.empty();
     }
     std::vector<CRect> parts;
 };
 
-long drawsOf(const std::vector<std::string>& log, const std::string& name) {
+long drawsOf(const std::vector<std::string>& log, const std::string& name)
+{
     return static_cast<long>(std::count(log.begin(), log.end(), name));
 }
 
-TEST_F(FrameTest, DirtyViewChangingSeveralPartsIsDrawnOnceAndRepaintsOnlyAroundThem) {
+TEST_F(FrameTest, DirtyViewChangingSeveralPartsIsDrawnOnceAndRepaintsOnlyAroundThem)
+{
     auto* tall = new PartsView(CRect(22, 0, 28, 40), kGreen, "T", &log);
     frame.addView(tall);
     frame.idle();
@@ -159,11 +185,12 @@ TEST_F(FrameTest, DirtyViewChangingSeveralPartsIsDrawnOnceAndRepaintsOnlyAroundT
     EXPECT_EQ(drawsOf(log, "A"), 1);
     EXPECT_EQ(framePixel(frame, 25, 1), kGreen);
     EXPECT_EQ(framePixel(frame, 25, 38), kGreen);
-    EXPECT_EQ(framePixel(frame, 2, 38), kBlack);   // outside every part: left alone
+    EXPECT_EQ(framePixel(frame, 2, 38), kBlack); // outside every part: left alone
     EXPECT_FALSE(tall->isDirty());
 }
 
-TEST_F(FrameTest, DirtyViewThatChangesNothingIsDrawnOnceWithNothingPainted) {
+TEST_F(FrameTest, DirtyViewThatChangesNothingIsDrawnOnceWithNothingPainted)
+{
     auto* still = new PartsView(CRect(22, 0, 28, 10), kGreen, "S", &log);
     frame.addView(still);
     frame.idle();
@@ -190,7 +217,8 @@ TEST_F(FrameTest, DirtyViewThatChangesNothingIsDrawnOnceWithNothingPainted) {
 
 // What the buffer held before never shows through a whole redraw, also where no background is
 // drawn: a frame whose passes drew nothing shows the views' state once it is redrawn whole.
-TEST(FrameRedraw, WholeRedrawPaintsWhereNoBackgroundIsDrawnTheBlackTheBufferStartsWith) {
+TEST(FrameRedraw, WholeRedrawPaintsWhereNoBackgroundIsDrawnTheBlackTheBufferStartsWith)
+{
     CFrame frame(CRect(0, 0, 20, 20), nullptr, nullptr);
     auto* view = new PaintView(CRect(2, 2, 8, 8), kRed, "V", nullptr);
     frame.addView(view);
@@ -202,26 +230,32 @@ TEST(FrameRedraw, WholeRedrawPaintsWhereNoBackgroundIsDrawnTheBlackTheBufferStar
     EXPECT_EQ(framePixel(frame, 12, 12), kRed);
 }
 
-TEST_F(FrameTest, MovingAViewAllocatesNothing) {
+TEST_F(FrameTest, MovingAViewAllocatesNothing)
+{
     allocations = 0;
     countingAllocations = true;
-    for (long i = 0; i < 100; ++i) c->setViewSize(CRect(i % 10 * 4, i / 10 * 4, i % 10 * 4 + 2, i / 10 * 4 + 2));
+    for (long i = 0; i < 100; ++i)
+        c->setViewSize(CRect(i % 10 * 4, i / 10 * 4, i % 10 * 4 + 2, i / 10 * 4 + 2));
     countingAllocations = false;
     EXPECT_EQ(allocations, 0);
 }
 
-TEST_F(FrameTest, EveryAreaMarkedBeforeAnIdleIsRepaintedHoweverMany) {
+TEST_F(FrameTest, EveryAreaMarkedBeforeAnIdleIsRepaintedHoweverMany)
+{
     COffscreenContext* buffer = frame.getBackBuffer();
     buffer->setFillColor(CColor{0, 0, 0, 255});
     buffer->fillRect(CRect(0, 0, 40, 40));
     for (long y = 0; y < 40; y += 4)
-        for (long x = 0; x < 40; x += 4) frame.invalidRect(CRect(x, y, x + 2, y + 2));
+        for (long x = 0; x < 40; x += 4)
+            frame.invalidRect(CRect(x, y, x + 2, y + 2));
     frame.idle();
     for (long y = 0; y < 40; y += 4)
-        for (long x = 0; x < 40; x += 4) EXPECT_NE(framePixel(frame, x + 1, y + 1), kBlack) << x << "," << y;
+        for (long x = 0; x < 40; x += 4)
+            EXPECT_NE(framePixel(frame, x + 1, y + 1), kBlack) << x << "," << y;
 }
 
-TEST_F(FrameTest, MovingAViewRepaintsTheAreaItLeft) {
+TEST_F(FrameTest, MovingAViewRepaintsTheAreaItLeft)
+{
     c->setViewSize(CRect(0, 0, 0, 0));
     frame.idle();
     EXPECT_EQ(framePixel(frame, 32, 32), kBlue);
@@ -232,13 +266,15 @@ TEST_F(FrameTest, MovingAViewRepaintsTheAreaItLeft) {
     EXPECT_EQ(framePixel(frame, 24, 4), kRed);
 }
 
-TEST_F(FrameTest, RemovingAViewRepaintsItsArea) {
+TEST_F(FrameTest, RemovingAViewRepaintsItsArea)
+{
     frame.removeView(c);
     frame.idle();
     EXPECT_EQ(framePixel(frame, 32, 32), kBlue);
 }
 
-TEST_F(FrameTest, DirtyFrameRedrawsEverythingOnce) {
+TEST_F(FrameTest, DirtyFrameRedrawsEverythingOnce)
+{
     frame.setDirty(true);
     b->setDirty();
     frame.idle();
@@ -246,7 +282,8 @@ TEST_F(FrameTest, DirtyFrameRedrawsEverythingOnce) {
     EXPECT_FALSE(frame.isDirty());
 }
 
-TEST_F(FrameTest, PartialRedrawKeepsTheFramesRequestForAWholeRedraw) {
+TEST_F(FrameTest, PartialRedrawKeepsTheFramesRequestForAWholeRedraw)
+{
     frame.setDirty(true);
     COffscreenContext target(&frame, 40, 40);
     frame.drawRect(&target, CRect(0, 0, 8, 8));
@@ -256,7 +293,8 @@ TEST_F(FrameTest, PartialRedrawKeepsTheFramesRequestForAWholeRedraw) {
     EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C"}));
 }
 
-TEST_F(FrameTest, DrawingOneViewRedrawsItsRectangleAtOnce) {
+TEST_F(FrameTest, DrawingOneViewRedrawsItsRectangleAtOnce)
+{
     frame.draw(c);
     EXPECT_EQ(log, (std::vector<std::string>{"C"}));
     log.clear();
@@ -264,7 +302,8 @@ TEST_F(FrameTest, DrawingOneViewRedrawsItsRectangleAtOnce) {
     EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));
 }
 
-TEST_F(FrameTest, FocusMovesWithLooseAndTakeAndKeysGoToTheFocusView) {
+TEST_F(FrameTest, FocusMovesWithLooseAndTakeAndKeysGoToTheFocusView)
+{
     VstKeyCode key = {'k', 0, 0};
     EXPECT_EQ(frame.onKeyDown(key), -1);
     frame.setFocusView(a);
@@ -278,7 +317,8 @@ TEST_F(FrameTest, FocusMovesWithLooseAndTakeAndKeysGoToTheFocusView) {
     EXPECT_EQ(frame.onKeyUp(key), -1);
 }
 
-TEST_F(FrameTest, ClickGoesToTheTopmostViewUnderThePointAndEndsAnotherViewsFocus) {
+TEST_F(FrameTest, ClickGoesToTheTopmostViewUnderThePointAndEndsAnotherViewsFocus)
+{
     frame.setFocusView(c);
     CPoint where(12, 12);
     frame.mouse(nullptr, where, kLButton);
@@ -289,10 +329,11 @@ TEST_F(FrameTest, ClickGoesToTheTopmostViewUnderThePointAndEndsAnotherViewsFocus
 
     b->setMouseEnabled(false);
     frame.mouse(nullptr, where, kLButton);
-    EXPECT_EQ(a->clicks.size(), 1u);   // a view that takes no mouse lets the click through
+    EXPECT_EQ(a->clicks.size(), 1u); // a view that takes no mouse lets the click through
 }
 
-TEST_F(FrameTest, ButtonsOfMinusOneAreReadFromTheContext) {
+TEST_F(FrameTest, ButtonsOfMinusOneAreReadFromTheContext)
+{
     InputSteppedByButtonReads input;
     input.script({{kRButton | kAlt, CPoint()}});
     COffscreenContext context(&frame, 1, 1);
@@ -301,13 +342,15 @@ TEST_F(FrameTest, ButtonsOfMinusOneAreReadFromTheContext) {
     EXPECT_EQ(a->lastButtons, kRButton | kAlt);
 }
 
-TEST_F(FrameTest, WheelGoesToTheViewUnderThePoint) {
+TEST_F(FrameTest, WheelGoesToTheViewUnderThePoint)
+{
     EXPECT_TRUE(frame.onWheel(nullptr, CPoint(32, 32), 1.5f));
     EXPECT_FLOAT_EQ(c->wheel, 1.5f);
     EXPECT_FALSE(frame.onWheel(nullptr, CPoint(25, 2), 1.0f));
 }
 
-TEST_F(FrameTest, ModalViewIsAddedTakesTheClicksInsideItAndRefusesASecond) {
+TEST_F(FrameTest, ModalViewIsAddedTakesTheClicksInsideItAndRefusesASecond)
+{
     auto* modal = new PaintView(CRect(0, 0, 20, 20), kBlack, "modal", &log);
     ASSERT_TRUE(frame.setModalView(modal));
     EXPECT_EQ(frame.getModalView(), modal);
@@ -332,11 +375,12 @@ TEST_F(FrameTest, ModalViewIsAddedTakesTheClicksInsideItAndRefusesASecond) {
     EXPECT_TRUE(a->keys.empty());
 
     frame.draw();
-    EXPECT_EQ(log.back(), "modal");   // drawn over everything it covers
+    EXPECT_EQ(log.back(), "modal"); // drawn over everything it covers
     EXPECT_EQ(framePixel(frame, 12, 12), kBlack);
 }
 
-TEST_F(FrameTest, ClearingTheModalViewTakesItOutWithoutReleasingIt) {
+TEST_F(FrameTest, ClearingTheModalViewTakesItOutWithoutReleasingIt)
+{
     bool destroyed = false;
     auto* modal = new PaintView(CRect(0, 0, 20, 20), kBlack, "modal", &log);
     modal->destroyed = &destroyed;
@@ -345,13 +389,14 @@ TEST_F(FrameTest, ClearingTheModalViewTakesItOutWithoutReleasingIt) {
     EXPECT_FALSE(destroyed);
     EXPECT_FALSE(frame.isChild(modal));
     EXPECT_EQ(modal->getNbReference(), 1);
-    EXPECT_TRUE(frame.setModalView(modal));   // free again for a new one
+    EXPECT_TRUE(frame.setModalView(modal)); // free again for a new one
     frame.setModalView(nullptr);
     modal->forget();
     EXPECT_TRUE(destroyed);
 }
 
-TEST(FrameLifetime, DestroyingTheFrameReleasesAModalViewStillShown) {
+TEST(FrameLifetime, DestroyingTheFrameReleasesAModalViewStillShown)
+{
     bool destroyed = false;
     auto* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr);
     auto* modal = new PaintView(CRect(0, 0, 5, 5), kBlack, "modal", nullptr);
@@ -361,7 +406,8 @@ TEST(FrameLifetime, DestroyingTheFrameReleasesAModalViewStillShown) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST(FrameKnobMode, ReportsTheModeSetOnTheEditorBase) {
+TEST(FrameKnobMode, ReportsTheModeSetOnTheEditorBase)
+{
     RecordingEditor editor;
     CFrame frame(CRect(0, 0, 10, 10), nullptr, &editor);
     EXPECT_EQ(editor.setKnobMode(kLinearMode), 1);
@@ -371,7 +417,8 @@ TEST(FrameKnobMode, ReportsTheModeSetOnTheEditorBase) {
 }
 
 // One editor window's worth of kit objects, built, drawn, idled and torn down.
-void buildDrawAndDestroyAFrame() {
+void buildDrawAndDestroyAFrame()
+{
     ScriptedInput input;
     auto* frame = new CFrame(CRect(0, 0, 60, 60), nullptr, nullptr);
     auto* background = new CBitmap(makeSolidBitmap(60, 60, kBlue));
@@ -415,10 +462,12 @@ void buildDrawAndDestroyAFrame() {
     delete frame;
 }
 
-TEST(FrameLifetime, AThousandFramesWithTheirViewsLeaveNoGdiObjectBehind) {
-    buildDrawAndDestroyAFrame();   // first use loads what the process keeps
+TEST(FrameLifetime, AThousandFramesWithTheirViewsLeaveNoGdiObjectBehind)
+{
+    buildDrawAndDestroyAFrame(); // first use loads what the process keeps
     const long before = gdiObjectCount();
-    for (int i = 0; i < 1000; ++i) buildDrawAndDestroyAFrame();
+    for (int i = 0; i < 1000; ++i)
+        buildDrawAndDestroyAFrame();
     EXPECT_EQ(gdiObjectCount(), before);
 
     // The count does see one object left behind.
@@ -428,4 +477,4 @@ TEST(FrameLifetime, AThousandFramesWithTheirViewsLeaveNoGdiObjectBehind) {
     EXPECT_EQ(gdiObjectCount(), before);
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,8 @@ struct HostRecord {
 std::vector<HostRecord> hostMessages;
 LRESULT hostAnswer = 0;
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -45,8 +46,10 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 class WheelView : public CView {
 public:
     explicit WheelView(const CRect& size) : CView(size) {}
-    bool onWheel(CDrawContext*, const CPoint& where, float distance) override {
-        if (throwOnWheel) throw std::runtime_error("wheel");
+    bool onWheel(CDrawContext*, const CPoint& where, float distance) override
+    {
+        if (throwOnWheel)
+            throw std::runtime_error("wheel");
         points.push_back(where);
         distances.push_back(distance);
         return true;
@@ -62,7 +65,8 @@ public:
 // A scheme that gives every item the same size and counts its calls.
 class FixedSizeScheme : public COptionMenuScheme {
 public:
-    void getItemSize(const char*, CDrawContext*, CPoint& size) override {
+    void getItemSize(const char*, CDrawContext*, CPoint& size) override
+    {
         ++measured;
         size = CPoint(77, 11);
     }
@@ -73,11 +77,13 @@ public:
 // pointer and the program's shared hook value: each process holds the desktop for itself.
 class DesktopLock : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         mutex = CreateMutexA(nullptr, FALSE, "FrameWindowLayerTest-desktop");
         WaitForSingleObject(mutex, INFINITE);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ReleaseMutex(mutex);
         CloseHandle(mutex);
     }
@@ -87,9 +93,11 @@ private:
 };
 const ::testing::Environment* const desktopLock = ::testing::AddGlobalTestEnvironment(new DesktopLock);
 
-void setHostKeys(std::initializer_list<int> codes) {
+void setHostKeys(std::initializer_list<int> codes)
+{
     unsigned char map[16] = {};
-    for (int code : codes) map[code / 8] |= static_cast<unsigned char>(1 << (code % 8));
+    for (int code : codes)
+        map[code / 8] |= static_cast<unsigned char>(1 << (code % 8));
     SetHostKeyMap(map);
 }
 
@@ -97,7 +105,8 @@ void setHostKeys(std::initializer_list<int> codes) {
 // child window at (5, 30) in it, the frame's window at (0, 0) in that.
 class FrameWindowLayer : public ::testing::Test {
 protected:
-    FrameWindowLayer() {
+    FrameWindowLayer()
+    {
         gAdapterModuleInstance = GetModuleHandleA(nullptr);
         hostMessages.clear();
         hostAnswer = 0;
@@ -110,16 +119,19 @@ protected:
         // Above the windows of the other programs running beside this one.
         host = CreateWindowExA(WS_EX_TOPMOST, "LayerTestHost", "host", WS_POPUP | WS_VISIBLE, 200, 150, 300, 300,
                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        system = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 5, 30, 200, 200, host, nullptr, nullptr, nullptr);
+        system =
+            CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 5, 30, 200, 200, host, nullptr, nullptr, nullptr);
     }
-    ~FrameWindowLayer() override {
+    ~FrameWindowLayer() override
+    {
         setHostKeys({});
         DestroyWindow(host);
         UnregisterClassA("LayerTestHost", GetModuleHandleA(nullptr));
         gAdapterModuleInstance = nullptr;
     }
 
-    static bool classRegistered() {
+    static bool classRegistered()
+    {
         char name[32];
         std::snprintf(name, sizeof name, "Plugin%p", static_cast<void*>(GetModuleHandleA(nullptr)));
         WNDCLASSA info;
@@ -127,14 +139,16 @@ protected:
     }
 
     // A frame in the adapter's child window with a wheel view at (10, 5, 60, 45).
-    CFrame* openFrame(HWND parent) {
+    CFrame* openFrame(HWND parent)
+    {
         auto* frame = new CFrame(CRect(0, 0, 100, 80), parent, nullptr);
         view = new WheelView(CRect(10, 5, 60, 45));
         frame->addView(view);
         return frame;
     }
 
-    static LRESULT wheelThroughHook(LONG x, LONG y, short delta) {
+    static LRESULT wheelThroughHook(LONG x, LONG y, short delta)
+    {
         MSLLHOOKSTRUCT event = {};
         event.pt = {x, y};
         event.mouseData = static_cast<DWORD>(static_cast<WORD>(delta)) << 16;
@@ -146,7 +160,8 @@ protected:
     WheelView* view = nullptr;
 };
 
-TEST_F(FrameWindowLayer, ClassAndHookComeWithTheFirstFrameWindowAndGoWithTheLast) {
+TEST_F(FrameWindowLayer, ClassAndHookComeWithTheFirstFrameWindowAndGoWithTheLast)
+{
     EXPECT_EQ(gWindowClassUses, 0);
     EXPECT_EQ(ProcessMouseHook(), nullptr);
     CFrame* first = openFrame(system);
@@ -176,7 +191,8 @@ TEST_F(FrameWindowLayer, ClassAndHookComeWithTheFirstFrameWindowAndGoWithTheLast
     EXPECT_FALSE(UnhookWindowsHookEx(hook)) << "the hook was left installed";
 }
 
-TEST_F(FrameWindowLayer, FailedFrameWindowIsReportedAndItsClassUseGivenBack) {
+TEST_F(FrameWindowLayer, FailedFrameWindowIsReportedAndItsClassUseGivenBack)
+{
     HWND gone = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, system, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
     CFrame frame(CRect(0, 0, 100, 80), nullptr, nullptr);
@@ -188,7 +204,8 @@ TEST_F(FrameWindowLayer, FailedFrameWindowIsReportedAndItsClassUseGivenBack) {
     EXPECT_FALSE(classRegistered());
 }
 
-TEST_F(FrameWindowLayer, FrameWindowDestroyedWithItsParentLeavesTheListAtOnce) {
+TEST_F(FrameWindowLayer, FrameWindowDestroyedWithItsParentLeavesTheListAtOnce)
+{
     CFrame* frame = openFrame(system);
     DestroyWindow(system);
     EXPECT_TRUE(gFrameWindows.empty());
@@ -198,7 +215,8 @@ TEST_F(FrameWindowLayer, FrameWindowDestroyedWithItsParentLeavesTheListAtOnce) {
     EXPECT_FALSE(classRegistered());
 }
 
-TEST_F(FrameWindowLayer, WheelOverAFrameWindowReachesItsFrameInNotchesAtThePointerPosition) {
+TEST_F(FrameWindowLayer, WheelOverAFrameWindowReachesItsFrameInNotchesAtThePointerPosition)
+{
     CFrame* frame = openFrame(system);
     SetFocus(host);
     RECT bounds;
@@ -217,7 +235,8 @@ TEST_F(FrameWindowLayer, WheelOverAFrameWindowReachesItsFrameInNotchesAtThePoint
     delete frame;
 }
 
-TEST_F(FrameWindowLayer, WheelOverAWindowThatIsNoFrameWindowGoesOnUnchanged) {
+TEST_F(FrameWindowLayer, WheelOverAWindowThatIsNoFrameWindowGoesOnUnchanged)
+{
     CFrame* frame = openFrame(system);
     HWND inner = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, 70, 50, 20, 20, frame->getWindowHandle(),
                                  nullptr, nullptr, nullptr);
@@ -225,7 +244,8 @@ TEST_F(FrameWindowLayer, WheelOverAWindowThatIsNoFrameWindowGoesOnUnchanged) {
     GetWindowRect(inner, &innerBounds);
     RECT hostBounds;
     GetWindowRect(host, &hostBounds);
-    const POINT unlisted[] = {{innerBounds.left + 5, innerBounds.top + 5}, {hostBounds.left + 250, hostBounds.top + 250}};
+    const POINT unlisted[] = {{innerBounds.left + 5, innerBounds.top + 5},
+                              {hostBounds.left + 250, hostBounds.top + 250}};
     for (const POINT& where : unlisted) {
         EXPECT_NE(wheelThroughHook(where.x, where.y, 120), -1);
     }
@@ -233,7 +253,8 @@ TEST_F(FrameWindowLayer, WheelOverAWindowThatIsNoFrameWindowGoesOnUnchanged) {
     delete frame;
 }
 
-TEST_F(FrameWindowLayer, InstalledHookDeliversARealWheelEventToTheFrameUnderThePointer) {
+TEST_F(FrameWindowLayer, InstalledHookDeliversARealWheelEventToTheFrameUnderThePointer)
+{
     CFrame* frame = openFrame(system);
     RECT bounds;
     GetWindowRect(frame->getWindowHandle(), &bounds);
@@ -247,15 +268,18 @@ TEST_F(FrameWindowLayer, InstalledHookDeliversARealWheelEventToTheFrameUnderTheP
     // programs have had their turn.
     MSG message;
     for (int wait = 0; wait < 200 && view->distances.empty(); ++wait) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        if (view->distances.empty()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        if (view->distances.empty())
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
     }
     EXPECT_EQ(view->distances, (std::vector<float>{-1.0f}));
     EXPECT_EQ(view->points, (std::vector<CPoint>{CPoint(20, 10)}));
     delete frame;
 }
 
-TEST_F(FrameWindowLayer, NoExceptionLeavesTheWindowProcedureOrTheHook) {
+TEST_F(FrameWindowLayer, NoExceptionLeavesTheWindowProcedureOrTheHook)
+{
     CFrame* frame = openFrame(system);
     view->throwOnWheel = true;
     RECT bounds;
@@ -266,7 +290,8 @@ TEST_F(FrameWindowLayer, NoExceptionLeavesTheWindowProcedureOrTheHook) {
     delete frame;
 }
 
-TEST_F(FrameWindowLayer, PressWithCommandAndControlGoesToTheHostWindowAtTheTranslatedPoint) {
+TEST_F(FrameWindowLayer, PressWithCommandAndControlGoesToTheHostWindowAtTheTranslatedPoint)
+{
     ScriptedInput input;
     CFrame* frame = openFrame(system);
     const struct {
@@ -296,10 +321,11 @@ TEST_F(FrameWindowLayer, PressWithCommandAndControlGoesToTheHostWindowAtTheTrans
     delete frame;
 }
 
-TEST_F(FrameWindowLayer, PressWithCommandAndControlWithoutAHostWindowIsDropped) {
+TEST_F(FrameWindowLayer, PressWithCommandAndControlWithoutAHostWindowIsDropped)
+{
     ScriptedInput input;
-    HWND topLevel = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 100, nullptr, nullptr, nullptr,
-                                    nullptr);
+    HWND topLevel =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 100, nullptr, nullptr, nullptr, nullptr);
     CFrame* frame = openFrame(topLevel);
     setHostKeys({55, 59});
     EXPECT_EQ(SendMessageA(frame->getWindowHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20)), 0);
@@ -309,7 +335,8 @@ TEST_F(FrameWindowLayer, PressWithCommandAndControlWithoutAHostWindowIsDropped) 
     DestroyWindow(topLevel);
 }
 
-TEST_F(FrameWindowLayer, ItemMessagesReachTheHostWindowFirstAndItsAnswerSkipsTheMenuMeasuring) {
+TEST_F(FrameWindowLayer, ItemMessagesReachTheHostWindowFirstAndItsAnswerSkipsTheMenuMeasuring)
+{
     CFrame* frame = openFrame(system);
     auto* menu = new COptionMenu(CRect(0, 50, 40, 60), nullptr, 1);
     auto* scheme = new FixedSizeScheme;
@@ -324,7 +351,8 @@ TEST_F(FrameWindowLayer, ItemMessagesReachTheHostWindowFirstAndItsAnswerSkipsThe
         item.CtlType = ODT_MENU;
         item.itemData = reinterpret_cast<ULONG_PTR>(entry);
         const int measuredBefore = scheme->measured;
-        const LRESULT result = SendMessageA(frame->getWindowHandle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
+        const LRESULT result =
+            SendMessageA(frame->getWindowHandle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
         ASSERT_EQ(hostMessages.size(), 1u);
         EXPECT_EQ(hostMessages[0].lParam, reinterpret_cast<LPARAM>(&item));
         if (answer != 0) {
@@ -345,4 +373,4 @@ TEST_F(FrameWindowLayer, ItemMessagesReachTheHostWindowFirstAndItsAnswerSkipsThe
     delete frame;
 }
 
-}  // namespace
+} // namespace

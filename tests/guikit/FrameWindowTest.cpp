@@ -12,28 +12,35 @@ namespace {
 // A host-side window to hold frames, and the module instance the kit registers its class with.
 class FrameWindow : public ::testing::Test {
 protected:
-    FrameWindow() {
+    FrameWindow()
+    {
         gAdapterModuleInstance = GetModuleHandleA(nullptr);
-        host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 100, 100, 120, 120, nullptr, nullptr, nullptr, nullptr);
+        host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 100, 100, 120, 120, nullptr, nullptr,
+                               nullptr, nullptr);
     }
-    ~FrameWindow() override {
-        if (IsWindow(host)) DestroyWindow(host);
+    ~FrameWindow() override
+    {
+        if (IsWindow(host))
+            DestroyWindow(host);
         gAdapterModuleInstance = nullptr;
     }
 
-    static std::string expectedClassName() {
+    static std::string expectedClassName()
+    {
         char name[32];
         std::snprintf(name, sizeof name, "Plugin%p", static_cast<void*>(GetModuleHandleA(nullptr)));
         return name;
     }
 
-    static bool classRegistered() {
+    static bool classRegistered()
+    {
         WNDCLASSA info;
         return GetClassInfoA(GetModuleHandleA(nullptr), expectedClassName().c_str(), &info) != 0;
     }
 
     // Lets every window paint what it has pending, so that a test sees only its own paints.
-    void paintPending() {
+    void paintPending()
+    {
         RedrawWindow(host, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         log.clear();
     }
@@ -42,7 +49,8 @@ protected:
     std::vector<std::string> log;
 };
 
-TEST_F(FrameWindow, FrameOpensItsOwnChildWindowOfTheModulesClassInTheSystemWindow) {
+TEST_F(FrameWindow, FrameOpensItsOwnChildWindowOfTheModulesClassInTheSystemWindow)
+{
     ASSERT_NE(host, nullptr);
     auto* frame = new CFrame(CRect(0, 0, 60, 40), host, nullptr);
     HWND window = frame->getWindowHandle();
@@ -65,7 +73,8 @@ TEST_F(FrameWindow, FrameOpensItsOwnChildWindowOfTheModulesClassInTheSystemWindo
     EXPECT_FALSE(IsWindow(window));
 }
 
-TEST_F(FrameWindow, ClassIsRegisteredByTheFirstFrameAndUnregisteredWithTheLast) {
+TEST_F(FrameWindow, ClassIsRegisteredByTheFirstFrameAndUnregisteredWithTheLast)
+{
     EXPECT_FALSE(classRegistered());
     auto* first = new CFrame(CRect(0, 0, 10, 10), host, nullptr);
     auto* second = new CFrame(CRect(0, 0, 10, 10), host, nullptr);
@@ -76,7 +85,8 @@ TEST_F(FrameWindow, ClassIsRegisteredByTheFirstFrameAndUnregisteredWithTheLast) 
     EXPECT_FALSE(classRegistered());
 }
 
-TEST_F(FrameWindow, FrameWithoutSystemWindowHasNoWindow) {
+TEST_F(FrameWindow, FrameWithoutSystemWindowHasNoWindow)
+{
     CFrame frame(CRect(0, 0, 10, 10), nullptr, nullptr);
     EXPECT_FALSE(frame.initFrame(nullptr));
     EXPECT_EQ(frame.getWindowHandle(), nullptr);
@@ -84,7 +94,8 @@ TEST_F(FrameWindow, FrameWithoutSystemWindowHasNoWindow) {
     EXPECT_FALSE(classRegistered());
 }
 
-TEST_F(FrameWindow, PressGoesToTheViewUnderThePointWithTheButtonsReadFromTheSystem) {
+TEST_F(FrameWindow, PressGoesToTheViewUnderThePointWithTheButtonsReadFromTheSystem)
+{
     InputSteppedByButtonReads input;
     input.script({{kLButton | kControl, CPoint()}});
     CFrame frame(CRect(0, 0, 60, 40), host, nullptr);
@@ -96,7 +107,8 @@ TEST_F(FrameWindow, PressGoesToTheViewUnderThePointWithTheButtonsReadFromTheSyst
     EXPECT_EQ(view->lastButtons, kLButton | kControl);
 }
 
-TEST_F(FrameWindow, WheelOverTheWindowReachesTheViewInNotches) {
+TEST_F(FrameWindow, WheelOverTheWindowReachesTheViewInNotches)
+{
     CFrame frame(CRect(0, 0, 60, 40), host, nullptr);
     auto* view = new PaintView(CRect(10, 5, 20, 15), kRed, "v", &log);
     frame.addView(view);
@@ -109,12 +121,14 @@ TEST_F(FrameWindow, WheelOverTheWindowReachesTheViewInNotches) {
         EXPECT_FLOAT_EQ(view->wheel, delta / 120.0f) << delta;
     }
     view->wheel = 0.0f;
-    SendMessageA(frame.getWindowHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(bounds.left + 40, bounds.top + 30));
+    SendMessageA(frame.getWindowHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120),
+                 MAKELPARAM(bounds.left + 40, bounds.top + 30));
     EXPECT_FLOAT_EQ(view->wheel, 0.0f);
 }
 
 // Keys reach the editor through the host, not through the frame window.
-TEST_F(FrameWindow, KeyMessagesToTheWindowAreLeftToTheSystem) {
+TEST_F(FrameWindow, KeyMessagesToTheWindowAreLeftToTheSystem)
+{
     CFrame frame(CRect(0, 0, 60, 40), host, nullptr);
     auto* view = new PaintView(CRect(10, 5, 20, 15), kRed, "v", &log);
     frame.addView(view);
@@ -124,7 +138,8 @@ TEST_F(FrameWindow, KeyMessagesToTheWindowAreLeftToTheSystem) {
     EXPECT_TRUE(view->keys.empty());
 }
 
-TEST_F(FrameWindow, PaintMessageDrawsTheUpdateRectangle) {
+TEST_F(FrameWindow, PaintMessageDrawsTheUpdateRectangle)
+{
     CFrame frame(CRect(0, 0, 60, 40), host, nullptr);
     frame.addView(new PaintView(CRect(10, 5, 20, 15), kRed, "inside", &log));
     frame.addView(new PaintView(CRect(40, 25, 50, 35), kRed, "outside", &log));
@@ -136,7 +151,8 @@ TEST_F(FrameWindow, PaintMessageDrawsTheUpdateRectangle) {
     EXPECT_EQ(framePixel(frame, 12, 7), kRed);
 }
 
-TEST_F(FrameWindow, IdleStuffOfTheEditorDispatchesAPendingPaint) {
+TEST_F(FrameWindow, IdleStuffOfTheEditorDispatchesAPendingPaint)
+{
     ScriptedInput clock;
     RecordingEditor editor;
     auto* frame = new CFrame(CRect(0, 0, 60, 40), host, &editor);
@@ -151,7 +167,8 @@ TEST_F(FrameWindow, IdleStuffOfTheEditorDispatchesAPendingPaint) {
     editor.close();
 }
 
-TEST_F(FrameWindow, DestroyedSystemWindowClosesTheFrame) {
+TEST_F(FrameWindow, DestroyedSystemWindowClosesTheFrame)
+{
     auto* frame = new CFrame(CRect(0, 0, 60, 40), host, nullptr);
     DestroyWindow(host);
     EXPECT_FALSE(frame->isOpen());
@@ -162,7 +179,8 @@ TEST_F(FrameWindow, DestroyedSystemWindowClosesTheFrame) {
 
 class TextEditing : public FrameWindow {
 protected:
-    TextEditing() {
+    TextEditing()
+    {
         edit->setFontColor(kWhiteCColor);
         frame->addView(edit);
         CPoint where(5, 5);
@@ -176,7 +194,8 @@ protected:
     CTextEdit* edit = new CTextEdit(CRect(0, 0, 40, 14), &listener, 8, "-6.0");
 };
 
-TEST_F(TextEditing, ClickOpensAnEditWindowOverTheTextAndReturnTakesTheTypedText) {
+TEST_F(TextEditing, ClickOpensAnEditWindowOverTheTextAndReturnTakesTheTypedText)
+{
     HWND typing = edit->getEditWindow();
     ASSERT_NE(typing, nullptr);
     EXPECT_EQ(GetParent(typing), frame->getWindowHandle());
@@ -194,7 +213,8 @@ TEST_F(TextEditing, ClickOpensAnEditWindowOverTheTextAndReturnTakesTheTypedText)
     EXPECT_EQ(frame->getFocusView(), nullptr);
 }
 
-TEST_F(TextEditing, EscapeKeepsTheOldText) {
+TEST_F(TextEditing, EscapeKeepsTheOldText)
+{
     HWND typing = edit->getEditWindow();
     ASSERT_NE(typing, nullptr);
     SetWindowTextA(typing, "typed");
@@ -204,7 +224,8 @@ TEST_F(TextEditing, EscapeKeepsTheOldText) {
     EXPECT_EQ(editor.log, (std::vector<std::string>{"begin 8", "end 8"}));
 }
 
-TEST_F(TextEditing, ClickElsewhereTakesTheTypedText) {
+TEST_F(TextEditing, ClickElsewhereTakesTheTypedText)
+{
     SetWindowTextA(edit->getEditWindow(), "7");
     CPoint elsewhere(50, 30);
     frame->mouse(nullptr, elsewhere, kLButton);
@@ -212,7 +233,8 @@ TEST_F(TextEditing, ClickElsewhereTakesTheTypedText) {
     EXPECT_EQ(listener.values.size(), 1u);
 }
 
-TEST_F(TextEditing, EditWindowIsColouredFromTheTextEdit) {
+TEST_F(TextEditing, EditWindowIsColouredFromTheTextEdit)
+{
     HWND typing = edit->getEditWindow();
     ASSERT_NE(typing, nullptr);
     HDC dc = GetDC(typing);
@@ -224,7 +246,8 @@ TEST_F(TextEditing, EditWindowIsColouredFromTheTextEdit) {
     ReleaseDC(typing, dc);
 }
 
-void openDrawAndCloseAWindowedFrame(HWND host) {
+void openDrawAndCloseAWindowedFrame(HWND host)
+{
     auto* frame = new CFrame(CRect(0, 0, 60, 40), host, nullptr);
     auto* background = new CBitmap(makeSolidBitmap(60, 40, kBlue));
     frame->setBackground(background);
@@ -239,12 +262,14 @@ void openDrawAndCloseAWindowedFrame(HWND host) {
     delete frame;
 }
 
-TEST_F(FrameWindow, AThousandWindowedFramesLeaveNoGdiObjectBehind) {
+TEST_F(FrameWindow, AThousandWindowedFramesLeaveNoGdiObjectBehind)
+{
     openDrawAndCloseAWindowedFrame(host);
     const long before = gdiObjectCount();
-    for (int i = 0; i < 1000; ++i) openDrawAndCloseAWindowedFrame(host);
+    for (int i = 0; i < 1000; ++i)
+        openDrawAndCloseAWindowedFrame(host);
     EXPECT_EQ(gdiObjectCount(), before);
     EXPECT_FALSE(classRegistered());
 }
 
-}  // namespace
+} // namespace

@@ -4,11 +4,14 @@
 
 #include <windows.h>
 
-inline long gdiObjectCount() {
+inline long gdiObjectCount()
+{
     const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    if (reported != 0) return static_cast<long>(reported);
+    if (reported != 0)
+        return static_cast<long>(reported);
     long live = 0;
     for (ULONG_PTR index = 1; index < 0x10000; ++index)
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++live;
+        if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0)
+            ++live;
     return live;
 }

@@ -2,7 +2,8 @@
 
 #include "TopDownDib.h"
 
-HBITMAP makeBitmapFromRows(long width, long height, const std::vector<COLORREF>& pixels) {
+HBITMAP makeBitmapFromRows(long width, long height, const std::vector<COLORREF>& pixels)
+{
     void* bits = nullptr;
     HBITMAP bitmap = createTopDownDib(width, height, &bits);
     auto* out = static_cast<DWORD*>(bits);
@@ -13,8 +14,10 @@ HBITMAP makeBitmapFromRows(long width, long height, const std::vector<COLORREF>&
     return bitmap;
 }
 
-void PaintView::draw(CDrawContext* context) {
-    if (log) log->push_back(name);
+void PaintView::draw(CDrawContext* context)
+{
+    if (log)
+        log->push_back(name);
     const CColor fill = {GetRValue(colour), GetGValue(colour), GetBValue(colour), 255};
     context->setFillColor(fill);
     // Wider than the view on purpose: the frame's clipping must keep it inside.

@@ -14,49 +14,64 @@ HBITMAP makeBitmap(long width, long height, ColourOf colour);
 
 HBITMAP makeBitmapFromRows(long width, long height, const std::vector<COLORREF>& pixels);
 
-inline HBITMAP makeSolidBitmap(long width, long height, COLORREF colour) {
+inline HBITMAP makeSolidBitmap(long width, long height, COLORREF colour)
+{
     return makeBitmapFromRows(width, height, std::vector<COLORREF>(static_cast<size_t>(width * height), colour));
 }
 
 template <typename ColourOf>
-HBITMAP makeBitmap(long width, long height, ColourOf colour) {
+HBITMAP makeBitmap(long width, long height, ColourOf colour)
+{
     std::vector<COLORREF> pixels;
     for (long y = 0; y < height; ++y)
-        for (long x = 0; x < width; ++x) pixels.push_back(colour(x, y));
+        for (long x = 0; x < width; ++x)
+            pixels.push_back(colour(x, y));
     return makeBitmapFromRows(width, height, pixels);
 }
 
-inline COLORREF pixelAt(CDrawContext* context, long x, long y) { return GetPixel(context->getSystemContext(), x, y); }
+inline COLORREF pixelAt(CDrawContext* context, long x, long y)
+{
+    return GetPixel(context->getSystemContext(), x, y);
+}
 
 // A view that fills its rectangle with one colour and logs its name when drawn.
 class PaintView : public CView {
 public:
     PaintView(const CRect& size, COLORREF colour, std::string name, std::vector<std::string>* log)
-        : CView(size), colour(colour), name(std::move(name)), log(log) {}
-    ~PaintView() override {
-        if (destroyed) *destroyed = true;
+        : CView(size), colour(colour), name(std::move(name)), log(log)
+    {
+    }
+    ~PaintView() override
+    {
+        if (destroyed)
+            *destroyed = true;
     }
 
     void draw(CDrawContext* context) override;
-    void mouse(CDrawContext*, CPoint& where, long buttons) override {
+    void mouse(CDrawContext*, CPoint& where, long buttons) override
+    {
         clicks.push_back(where);
         lastButtons = buttons;
     }
-    bool onWheel(CDrawContext*, const CPoint&, float distance) override {
+    bool onWheel(CDrawContext*, const CPoint&, float distance) override
+    {
         wheel += distance;
         return true;
     }
-    long onKeyDown(VstKeyCode& key) override {
+    long onKeyDown(VstKeyCode& key) override
+    {
         keys.push_back(key.character);
         return 1;
     }
     void takeFocus() override { ++focusTaken; }
     void looseFocus() override { ++focusLost; }
-    bool attached(CView* parent) override {
+    bool attached(CView* parent) override
+    {
         ++attachCount;
         return CView::attached(parent);
     }
-    bool removed(CView* parent) override {
+    bool removed(CView* parent) override
+    {
         ++removeCount;
         return CView::removed(parent);
     }
@@ -79,7 +94,8 @@ public:
 class RecordingListener : public CControlListener {
 public:
     void valueChanged(CDrawContext*, CControl* control) override { values.push_back(control->getValue()); }
-    long controlModifierClicked(CDrawContext*, CControl*, long button) override {
+    long controlModifierClicked(CDrawContext*, CControl*, long button) override
+    {
         modifierClicks.push_back(button);
         return answerModifierClicks;
     }
@@ -96,7 +112,8 @@ public:
     void beginEdit(long tag) override { log.push_back("begin " + std::to_string(tag)); }
     void endEdit(long tag) override { log.push_back("end " + std::to_string(tag)); }
     void doIdleStuff() override { ++idleStuff; }
-    void idle() override {
+    void idle() override
+    {
         ++idles;
         PluginGUIEditor::idle();
     }
@@ -114,4 +131,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 // The frame's picture: its back buffer.
-inline COLORREF framePixel(CFrame& frame, long x, long y) { return pixelAt(frame.getBackBuffer(), x, y); }
+inline COLORREF framePixel(CFrame& frame, long x, long y)
+{
+    return pixelAt(frame.getBackBuffer(), x, y);
+}

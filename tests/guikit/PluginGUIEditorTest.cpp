@@ -10,7 +10,8 @@ namespace {
 class CountingEditor : public PluginGUIEditor {
 public:
     CountingEditor() : PluginGUIEditor(nullptr) {}
-    void idle() override {
+    void idle() override
+    {
         ++idles;
         PluginGUIEditor::idle();
     }
@@ -19,22 +20,26 @@ public:
 };
 
 struct IdleStep {
-    unsigned long at;     // ticks when doIdleStuff is called
+    unsigned long at; // ticks when doIdleStuff is called
     bool runsIdle;
     bool sleeps;
 };
 
 struct IdleCase {
     const char* name;
-    unsigned long start;  // ticks when the editor is made (its first due time)
+    unsigned long start; // ticks when the editor is made (its first due time)
     std::vector<IdleStep> steps;
 };
 
-void PrintTo(const IdleCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const IdleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class IdleStuff : public ::testing::TestWithParam<IdleCase> {};
 
-TEST_P(IdleStuff, RunsIdleWhenDueOrWithin50MsAfterA4MsWaitAndThenWaits100Ms) {
+TEST_P(IdleStuff, RunsIdleWhenDueOrWithin50MsAfterA4MsWaitAndThenWaits100Ms)
+{
     ScriptedInput clock;
     clock.ticks = GetParam().start;
     CountingEditor editor;
@@ -43,7 +48,8 @@ TEST_P(IdleStuff, RunsIdleWhenDueOrWithin50MsAfterA4MsWaitAndThenWaits100Ms) {
         clock.ticks = step.at;
         clock.sleeps.clear();
         editor.doIdleStuff();
-        if (step.runsIdle) ++idles;
+        if (step.runsIdle)
+            ++idles;
         EXPECT_EQ(editor.idles, idles) << "at " << step.at;
         EXPECT_EQ(clock.sleeps, step.sleeps ? std::vector<unsigned long>{4} : std::vector<unsigned long>{})
             << "at " << step.at;
@@ -56,15 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Due at once; then 100 ms later. At +45 the wait leaves 51 ms: too early. At +46 it leaves 50.
         IdleCase{"plain", 1000, {{1000, true, false}, {1045, false, true}, {1046, true, true}, {1146, true, true}}},
         IdleCase{"late", 1000, {{1000, true, false}, {1300, true, false}, {1399, true, true}}},
-        IdleCase{"across the wrap of the tick count", 0xFFFFFFF0UL,
+        IdleCase{"across the wrap of the tick count",
+                 0xFFFFFFF0UL,
                  {{0xFFFFFFF0UL, true, false}, {0x00000010UL, false, true}, {0x00000054UL, true, false}}}),
     [](const auto& info) {
         std::string name = info.param.name;
-        for (char& c : name) if (c == ' ') c = '_';
+        for (char& c : name)
+            if (c == ' ')
+                c = '_';
         return name;
     });
 
-TEST(PluginGUIEditor, HandsOutItsRectangleAndKeepsTheSystemWindowWhileOpen) {
+TEST(PluginGUIEditor, HandsOutItsRectangleAndKeepsTheSystemWindowWhileOpen)
+{
     CountingEditor editor;
     ERect* rect = nullptr;
     EXPECT_EQ(editor.getRect(&rect), 1);
@@ -83,7 +93,8 @@ TEST(PluginGUIEditor, HandsOutItsRectangleAndKeepsTheSystemWindowWhileOpen) {
     EXPECT_EQ(editor.getEffect(), nullptr);
 }
 
-TEST(PluginGUIEditor, CloseDeletesTheFrameWithItsViews) {
+TEST(PluginGUIEditor, CloseDeletesTheFrameWithItsViews)
+{
     CountingEditor editor;
     bool destroyed = false;
     auto* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, &editor);
@@ -97,7 +108,8 @@ TEST(PluginGUIEditor, CloseDeletesTheFrameWithItsViews) {
     EXPECT_EQ(editor.getSystemWindow(), nullptr);
 }
 
-TEST(PluginGUIEditor, IdleAndDrawReachTheFrame) {
+TEST(PluginGUIEditor, IdleAndDrawReachTheFrame)
+{
     CountingEditor editor;
     std::vector<std::string> log;
     auto* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, &editor);
@@ -112,7 +124,8 @@ TEST(PluginGUIEditor, IdleAndDrawReachTheFrame) {
     editor.close();
 }
 
-TEST(PluginGUIEditor, WheelGoesToTheViewUnderTheMouse) {
+TEST(PluginGUIEditor, WheelGoesToTheViewUnderTheMouse)
+{
     ScriptedInput input;
     CountingEditor editor;
     EXPECT_FALSE(editor.onWheel(1.0f));
@@ -128,4 +141,4 @@ TEST(PluginGUIEditor, WheelGoesToTheViewUnderTheMouse) {
     editor.close();
 }
 
-}  // namespace
+} // namespace

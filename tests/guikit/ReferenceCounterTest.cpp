@@ -10,7 +10,8 @@ struct Counted : CReferenceCounter {
     bool& deleted;
 };
 
-TEST(ReferenceCounter, StartsWithOneAndTheLastForgetDeletes) {
+TEST(ReferenceCounter, StartsWithOneAndTheLastForgetDeletes)
+{
     bool deleted = false;
     auto* object = new Counted(deleted);
     EXPECT_EQ(object->getNbReference(), 1);
@@ -25,7 +26,8 @@ TEST(ReferenceCounter, StartsWithOneAndTheLastForgetDeletes) {
     EXPECT_TRUE(deleted);
 }
 
-TEST(ReferenceCounter, ViewsHoldOneReferenceToTheirBackgroundEach) {
+TEST(ReferenceCounter, ViewsHoldOneReferenceToTheirBackgroundEach)
+{
     auto* bitmap = new CBitmap(makeSolidBitmap(2, 2, kRed));
     auto* first = new CView(CRect(0, 0, 2, 2));
     auto* second = new CMovieBitmap(CRect(0, 0, 2, 2), nullptr, 0, bitmap, CPoint());
@@ -39,15 +41,16 @@ TEST(ReferenceCounter, ViewsHoldOneReferenceToTheirBackgroundEach) {
     bitmap->forget();
 }
 
-TEST(ReferenceCounter, FrameReleasesTheViewsItHoldsWhenDestroyed) {
+TEST(ReferenceCounter, FrameReleasesTheViewsItHoldsWhenDestroyed)
+{
     bool destroyed = false;
     auto* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr);
     auto* view = new PaintView(CRect(0, 0, 5, 5), kRed, "v", nullptr);
     view->destroyed = &destroyed;
     frame->addView(view);
-    EXPECT_EQ(view->getNbReference(), 1);   // the frame took over the creator's reference
+    EXPECT_EQ(view->getNbReference(), 1); // the frame took over the creator's reference
     delete frame;
     EXPECT_TRUE(destroyed);
 }
 
-}  // namespace
+} // namespace

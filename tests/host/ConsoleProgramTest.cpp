@@ -9,21 +9,24 @@ namespace {
 
 using HostRun = ProcessRun;
 
-HostRun RunHost(const std::string& arguments) {
+HostRun RunHost(const std::string& arguments)
+{
     return RunProgram("\"" + ProgramFolder() + "kshost.exe\" " + arguments, ProgramFolder().c_str());
 }
 
-TEST(ConsoleProgram, PrintsTheMakerTheProductAndTheTypes) {
+TEST(ConsoleProgram, PrintsTheMakerTheProductAndTheTypes)
+{
     HostRun run = RunHost("TestModule.dpm");
     EXPECT_EQ(run.status, 0u) << run.output;
-    for (const char* line : {"Manufacturer: Host Test Maker (htmk)", "Product:      Host Test Product (3)",
-                             "Types:        2",
-                             "RTST  \"Host Test Stereo\"  real-time, 2 in / 2 out, product htpr, plug-in htpi",
-                             "ASGN  \"Host Test Offline\"  offline, 2 in / 2 out, product htpr, plug-in -"})
+    for (const char* line :
+         {"Manufacturer: Host Test Maker (htmk)", "Product:      Host Test Product (3)", "Types:        2",
+          "RTST  \"Host Test Stereo\"  real-time, 2 in / 2 out, product htpr, plug-in htpi",
+          "ASGN  \"Host Test Offline\"  offline, 2 in / 2 out, product htpr, plug-in -"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
-TEST(ConsoleProgram, FailsWithAClearMessageAndItsOwnStatusForEachWayAModuleCannotComeUp) {
+TEST(ConsoleProgram, FailsWithAClearMessageAndItsOwnStatusForEachWayAModuleCannotComeUp)
+{
     struct Case {
         std::string arguments;
         DWORD status;
@@ -43,4 +46,4 @@ TEST(ConsoleProgram, FailsWithAClearMessageAndItsOwnStatusForEachWayAModuleCanno
     }
 }
 
-}  // namespace
+} // namespace

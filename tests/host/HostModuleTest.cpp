@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(HostModule, LoadsAModuleAndReadsItsIdentityAndTypes) {
+TEST(HostModule, LoadsAModuleAndReadsItsIdentityAndTypes)
+{
     HostModule module;
     ASSERT_EQ(module.Load(TestModulePath()), ModuleStatus::Loaded) << module.Error();
     EXPECT_TRUE(module.IsOpen());
@@ -27,7 +28,8 @@ TEST(HostModule, LoadsAModuleAndReadsItsIdentityAndTypes) {
     EXPECT_FALSE(module.IsOpen());
 }
 
-TEST(HostModule, AModuleThatCannotComeUpIsReportedAndLeftUnloaded) {
+TEST(HostModule, AModuleThatCannotComeUpIsReportedAndLeftUnloaded)
+{
     struct Case {
         std::string path;
         ModuleStatus status;
@@ -49,7 +51,8 @@ TEST(HostModule, AModuleThatCannotComeUpIsReportedAndLeftUnloaded) {
 
 class HostInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(module.Load(TestModulePath()), ModuleStatus::Loaded) << module.Error();
         ASSERT_EQ(instance.Insert(module.FindType(MakeOSType("RTST"))), 0);
         ASSERT_EQ(instance.Prepare(48000, 256), 0);
@@ -58,7 +61,8 @@ protected:
     HostInstance instance{module};
 };
 
-TEST_F(HostInstanceTest, PreparesWithTheRateAndLargestBlockAndRendersBlocks) {
+TEST_F(HostInstanceTest, PreparesWithTheRateAndLargestBlockAndRendersBlocks)
+{
     EXPECT_EQ(instance.Control(3), 256);
     EXPECT_EQ(instance.Control(4), 48000);
     EXPECT_EQ(instance.Prepare(44100, 64), kHostErrWrongState) << "an instance is set up once";
@@ -81,7 +85,8 @@ TEST_F(HostInstanceTest, PreparesWithTheRateAndLargestBlockAndRendersBlocks) {
     EXPECT_EQ(instance.Render(inputs, 1, outputs, 2, 100), kHostErrBadArgument);
 }
 
-TEST_F(HostInstanceTest, SetsReadsAndFormatsControls) {
+TEST_F(HostInstanceTest, SetsReadsAndFormatsControls)
+{
     ASSERT_EQ(instance.CountControls(), 4);
     EXPECT_EQ(instance.ControlName(1), "Invert");
     EXPECT_EQ(instance.ControlName(4), "Sample Rate");
@@ -94,7 +99,8 @@ TEST_F(HostInstanceTest, SetsReadsAndFormatsControls) {
     EXPECT_EQ(instance.ValueText(1, -1), "Off");
 }
 
-TEST_F(HostInstanceTest, SavesComparesAndLoadsChunks) {
+TEST_F(HostInstanceTest, SavesComparesAndLoadsChunks)
+{
     ASSERT_EQ(instance.CountChunks(), 1);
     const OSType id = instance.ChunkID(1);
     EXPECT_EQ(CodeText(id), "elck");
@@ -117,7 +123,8 @@ TEST_F(HostInstanceTest, SavesComparesAndLoadsChunks) {
     EXPECT_EQ(instance.LoadChunk(id, std::vector<unsigned char>(10)), kHostErrBadArgument);
 }
 
-TEST_F(HostInstanceTest, AttachesTheEditorToAWindowOfItsOwnAndGivesIdleTime) {
+TEST_F(HostInstanceTest, AttachesTheEditorToAWindowOfItsOwnAndGivesIdleTime)
+{
     HostWindow window;
     ASSERT_TRUE(window.Create("Host test", 200, 120, false));
     Rect bounds = {};
@@ -138,10 +145,11 @@ TEST_F(HostInstanceTest, AttachesTheEditorToAWindowOfItsOwnAndGivesIdleTime) {
     HostWindow::PumpMessages();
 }
 
-TEST(HostInstanceResize, AResizeRequestThroughTheMessageServiceFitsTheWindowToTheView) {
+TEST(HostInstanceResize, AResizeRequestThroughTheMessageServiceFitsTheWindowToTheView)
+{
     for (bool service : {false, true}) {
         SCOPED_TRACE(service ? "with the message service" : "without it");
-        DAESetMessageService(service);  // looked up when the module opens
+        DAESetMessageService(service); // looked up when the module opens
         HostModule module;
         ASSERT_EQ(module.Load(TestModulePath()), ModuleStatus::Loaded);
         HostInstance instance(module);
@@ -163,7 +171,8 @@ TEST(HostInstanceResize, AResizeRequestThroughTheMessageServiceFitsTheWindowToTh
     DAEClearTokens();
 }
 
-TEST(HostInstanceResize, AnotherInstancesResizeRequestLeavesThisWindowAsItIs) {
+TEST(HostInstanceResize, AnotherInstancesResizeRequestLeavesThisWindowAsItIs)
+{
     DAESetMessageService(true);
     {
         HostModule module;
@@ -193,4 +202,4 @@ TEST(HostInstanceResize, AnotherInstancesResizeRequestLeavesThisWindowAsItIs) {
     DAEClearTokens();
 }
 
-}  // namespace
+} // namespace

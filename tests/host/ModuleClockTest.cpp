@@ -10,7 +10,8 @@ typedef DWORD (*ReadTicksEntry)();
 
 class ModuleClockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         module = LoadLibraryA((ProgramFolder() + "ClockModule.dll").c_str());
         ASSERT_NE(module, nullptr);
         readTicks = reinterpret_cast<ReadTicksEntry>(reinterpret_cast<void*>(GetProcAddress(module, "ReadTicks")));
@@ -22,7 +23,8 @@ protected:
     ReadTicksEntry readTicks = nullptr;
 };
 
-TEST_F(ModuleClockTest, TheModuleReadsTheHostsClockWhileItIsInstalledAndItsOwnAfterwards) {
+TEST_F(ModuleClockTest, TheModuleReadsTheHostsClockWhileItIsInstalledAndItsOwnAfterwards)
+{
     {
         ModuleClock clock;
         ASSERT_TRUE(clock.Install(module));
@@ -39,7 +41,8 @@ TEST_F(ModuleClockTest, TheModuleReadsTheHostsClockWhileItIsInstalledAndItsOwnAf
     EXPECT_LE(static_cast<DWORD>(read - before), static_cast<DWORD>(after - before));
 }
 
-TEST_F(ModuleClockTest, AModuleWithoutTheImportIsLeftAsItIs) {
+TEST_F(ModuleClockTest, AModuleWithoutTheImportIsLeftAsItIs)
+{
     ModuleClock clock;
     EXPECT_FALSE(clock.Install(GetModuleHandleA("DigiExt.dll"))) << "it reads no tick count";
     EXPECT_FALSE(clock.Install(nullptr));
@@ -47,4 +50,4 @@ TEST_F(ModuleClockTest, AModuleWithoutTheImportIsLeftAsItIs) {
     EXPECT_NE(readTicks(), 5u);
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,8 @@ const std::uint32_t kGrey = 0x808080;
 // A 32-bit picture in a memory DC, grey to begin with.
 class Canvas {
 public:
-    Canvas() {
+    Canvas()
+    {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = kSize;
@@ -32,13 +33,16 @@ public:
         bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         original = SelectObject(dc, bitmap);
         auto* pixels = static_cast<std::uint32_t*>(bits);
-        for (int k = 0; k < kSize * kSize; ++k) pixels[k] = kGrey;
+        for (int k = 0; k < kSize * kSize; ++k)
+            pixels[k] = kGrey;
         // A ring for the flood fills.
         for (int y = 112; y < 128; ++y)
             for (int x = 100; x < 120; ++x)
-                if (y == 112 || y == 127 || x == 100 || x == 119) pixels[y * kSize + x] = 0x1414DC;
+                if (y == 112 || y == 127 || x == 100 || x == 119)
+                    pixels[y * kSize + x] = 0x1414DC;
     }
-    ~Canvas() {
+    ~Canvas()
+    {
         SelectObject(dc, original);
         DeleteObject(bitmap);
         DeleteDC(dc);
@@ -46,7 +50,8 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    std::vector<std::uint32_t> Pixels() const {
+    std::vector<std::uint32_t> Pixels() const
+    {
         GdiFlush();
         auto* from = static_cast<std::uint32_t*>(bits);
         return std::vector<std::uint32_t>(from, from + kSize * kSize);
@@ -60,12 +65,14 @@ private:
     void* bits = nullptr;
 };
 
-std::vector<std::uint32_t> Untouched() {
+std::vector<std::uint32_t> Untouched()
+{
     return Canvas().Pixels();
 }
 
 // An 8 x 8 bitmap of the screen's kind and its bytes after the module wrote it.
-std::vector<std::uint32_t> WrittenBitmap(WriteBitmapEntry write, int* failures) {
+std::vector<std::uint32_t> WrittenBitmap(WriteBitmapEntry write, int* failures)
+{
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
     ReleaseDC(nullptr, screen);
@@ -79,11 +86,13 @@ std::vector<std::uint32_t> WrittenBitmap(WriteBitmapEntry write, int* failures) 
 
 class ModuleDrawingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         module = LoadLibraryA((ProgramFolder() + "DrawModule.dll").c_str());
         ASSERT_NE(module, nullptr);
         drawScene = reinterpret_cast<DrawSceneEntry>(reinterpret_cast<void*>(GetProcAddress(module, "DrawScene")));
-        writeBitmap = reinterpret_cast<WriteBitmapEntry>(reinterpret_cast<void*>(GetProcAddress(module, "WriteBitmap")));
+        writeBitmap =
+            reinterpret_cast<WriteBitmapEntry>(reinterpret_cast<void*>(GetProcAddress(module, "WriteBitmap")));
         penAfterLines =
             reinterpret_cast<PenAfterLinesEntry>(reinterpret_cast<void*>(GetProcAddress(module, "PenAfterLines")));
         findFunction =
@@ -92,7 +101,8 @@ protected:
     }
     void TearDown() override { FreeLibrary(module); }
 
-    std::vector<std::uint32_t> Scene(int* failures) {
+    std::vector<std::uint32_t> Scene(int* failures)
+    {
         Canvas canvas;
         *failures = drawScene(canvas.dc);
         return canvas.Pixels();
@@ -105,7 +115,8 @@ protected:
     FindFunctionEntry findFunction = nullptr;
 };
 
-TEST_F(ModuleDrawingTest, WhileOnEveryCallDrawsAsWithoutTheGateAndWhileOffNoneWritesAPixelYetAllSucceed) {
+TEST_F(ModuleDrawingTest, WhileOnEveryCallDrawsAsWithoutTheGateAndWhileOffNoneWritesAPixelYetAllSucceed)
+{
     int failures = 0, bitmapFailures = 0;
     const std::vector<std::uint32_t> reference = Scene(&failures);
     const std::vector<std::uint32_t> referenceBitmap = WrittenBitmap(writeBitmap, &bitmapFailures);
@@ -135,7 +146,8 @@ TEST_F(ModuleDrawingTest, WhileOnEveryCallDrawsAsWithoutTheGateAndWhileOffNoneWr
     EXPECT_EQ(Scene(&failures), reference) << "on again";
 }
 
-TEST_F(ModuleDrawingTest, ALookUpFindsTheStandInOfADrawingFunctionAndEveryOtherFunctionItself) {
+TEST_F(ModuleDrawingTest, ALookUpFindsTheStandInOfADrawingFunctionAndEveryOtherFunctionItself)
+{
     HMODULE gdi = GetModuleHandleA("gdi32.dll");
     HMODULE msimg = LoadLibraryA("msimg32.dll");
     ModuleDrawing drawing;
@@ -149,7 +161,8 @@ TEST_F(ModuleDrawingTest, ALookUpFindsTheStandInOfADrawingFunctionAndEveryOtherF
 }
 
 // The colour at the middle of a window, read through this program's own DC.
-COLORREF MiddleOf(HWND window) {
+COLORREF MiddleOf(HWND window)
+{
     RECT client = {};
     GetClientRect(window, &client);
     HDC dc = GetDC(window);
@@ -158,14 +171,16 @@ COLORREF MiddleOf(HWND window) {
     return colour;
 }
 
-TEST_F(ModuleDrawingTest, WhileOffAWindowsDCReachesNoWindow) {
+TEST_F(ModuleDrawingTest, WhileOffAWindowsDCReachesNoWindow)
+{
     typedef int (*FillWindowEntry)(HWND, COLORREF);
     typedef HWND (*WindowOfItsDCEntry)(HWND);
     auto fillWindow = reinterpret_cast<FillWindowEntry>(reinterpret_cast<void*>(GetProcAddress(module, "FillWindow")));
     auto windowOfItsDC =
         reinterpret_cast<WindowOfItsDCEntry>(reinterpret_cast<void*>(GetProcAddress(module, "WindowOfItsDC")));
     ASSERT_TRUE(fillWindow && windowOfItsDC);
-    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 10, 10, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 10, 10, 60, 40, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(fillWindow(window, RGB(0, 0, 255)), 0);
     ASSERT_EQ(MiddleOf(window), RGB(0, 0, 255)) << "the window's surface keeps what is drawn";
@@ -189,7 +204,8 @@ struct Clip {
     std::vector<std::uint32_t> filled;
 };
 
-Clip ClipOf(const Canvas& canvas) {
+Clip ClipOf(const Canvas& canvas)
+{
     Clip clip = {0, {0, 0, 0, 0}, {}};
     clip.type = GetClipBox(canvas.dc, &clip.box);
     const RECT all = {0, 0, kSize, kSize};
@@ -198,25 +214,27 @@ Clip ClipOf(const Canvas& canvas) {
     return clip;
 }
 
-void ExpectSameClip(const Clip& clip, const Clip& reference, const char* when) {
+void ExpectSameClip(const Clip& clip, const Clip& reference, const char* when)
+{
     EXPECT_EQ(clip.type, reference.type) << when;
     EXPECT_TRUE(EqualRect(&clip.box, &reference.box)) << when;
     EXPECT_EQ(clip.filled, reference.filled) << when;
 }
 
-TEST_F(ModuleDrawingTest, AClipSetWhileOffIsTheDCsOnceDrawingIsOnOrTheModuleReadsIt) {
+TEST_F(ModuleDrawingTest, AClipSetWhileOffIsTheDCsOnceDrawingIsOnOrTheModuleReadsIt)
+{
     typedef int (*SetClipEntry)(HDC, const RECT*, int);
     typedef int (*ClipBoxEntry)(HDC, RECT*);
     auto setClip = reinterpret_cast<SetClipEntry>(reinterpret_cast<void*>(GetProcAddress(module, "SetClip")));
     auto clipBox = reinterpret_cast<ClipBoxEntry>(reinterpret_cast<void*>(GetProcAddress(module, "ClipBox")));
     ASSERT_TRUE(setClip && clipBox);
     const std::vector<std::vector<RECT>> cases = {
-        {},                                              // no clip
-        {{20, 30, 90, 100}},                             // a rectangle
-        {{20, 30, 90, 100}, {50, 10, 120, 60}},          // two that overlap
-        {{20, 30, 90, 100}, {100, 100, 150, 150}},       // two apart: nothing is left
-        {{40, 40, 40, 80}},                              // an empty one
-        {{90, 100, 20, 30}},                             // corners swapped
+        {},                                        // no clip
+        {{20, 30, 90, 100}},                       // a rectangle
+        {{20, 30, 90, 100}, {50, 10, 120, 60}},    // two that overlap
+        {{20, 30, 90, 100}, {100, 100, 150, 150}}, // two apart: nothing is left
+        {{40, 40, 40, 80}},                        // an empty one
+        {{90, 100, 20, 30}},                       // corners swapped
         {{-10, -10, 500, 500}, {30, 40, 30, 90}, {0, 0, 60, 60}},
     };
     for (const std::vector<RECT>& areas : cases) {
@@ -241,7 +259,8 @@ TEST_F(ModuleDrawingTest, AClipSetWhileOffIsTheDCsOnceDrawingIsOnOrTheModuleRead
     }
 }
 
-TEST_F(ModuleDrawingTest, UninstallingGivesTheModuleItsImportsBackAndDrawsAgain) {
+TEST_F(ModuleDrawingTest, UninstallingGivesTheModuleItsImportsBackAndDrawsAgain)
+{
     DWORD* bitBlt = ImportSlot(module, "GDI32.dll", "BitBlt");
     DWORD* fillRect = ImportSlot(module, "USER32.dll", "FillRect");
     DWORD* lookUp = ImportSlot(module, "KERNEL32.dll", "GetProcAddress");
@@ -264,4 +283,4 @@ TEST_F(ModuleDrawingTest, UninstallingGivesTheModuleItsImportsBackAndDrawsAgain)
     EXPECT_FALSE(none.Install(nullptr));
 }
 
-}  // namespace
+} // namespace

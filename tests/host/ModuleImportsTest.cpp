@@ -12,20 +12,23 @@
 namespace {
 
 struct Import {
-    std::vector<unsigned> ordinals;  // imports by number
-    int byName = 0;                  // imports by name
+    std::vector<unsigned> ordinals; // imports by number
+    int byName = 0;                 // imports by name
 };
 
-std::string Lower(std::string text) {
+std::string Lower(std::string text)
+{
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
 // The DLLs a module imports from, read from its import directory without running it.
-std::map<std::string, Import> ImportsOf(const std::string& path) {
+std::map<std::string, Import> ImportsOf(const std::string& path)
+{
     std::map<std::string, Import> imports;
     HMODULE image = LoadLibraryExA(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    if (!image) return imports;
+    if (!image)
+        return imports;
     const unsigned char* base = reinterpret_cast<const unsigned char*>(image);
     auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
@@ -45,13 +48,15 @@ std::map<std::string, Import> ImportsOf(const std::string& path) {
     return imports;
 }
 
-bool IsSystemDll(const std::string& name) {
+bool IsSystemDll(const std::string& name)
+{
     char folder[MAX_PATH] = {0};
     GetSystemDirectoryA(folder, MAX_PATH);
     return GetFileAttributesA((std::string(folder) + "\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void ExpectOnlyWindowsAndTheEngineLibraries(const std::string& path) {
+void ExpectOnlyWindowsAndTheEngineLibraries(const std::string& path)
+{
     std::map<std::string, Import> imports = ImportsOf(path);
     ASSERT_FALSE(imports.empty()) << path;
     ASSERT_EQ(imports.count("digiext.dll"), 1u) << path;
@@ -64,19 +69,23 @@ void ExpectOnlyWindowsAndTheEngineLibraries(const std::string& path) {
     }
     EXPECT_EQ(imports.count("dae.dll"), 1u) << path;
     for (const auto& entry : imports) {
-        if (entry.first == "dae.dll" || entry.first == "digiext.dll") continue;
+        if (entry.first == "dae.dll" || entry.first == "digiext.dll")
+            continue;
         EXPECT_TRUE(IsSystemDll(entry.first)) << path << " needs " << entry.first;
     }
 }
 
-TEST(ModuleImports, AModuleNeedsOnlyWindowsAndTheEngineLibrariesAndTakesDigiExtByNumber) {
+TEST(ModuleImports, AModuleNeedsOnlyWindowsAndTheEngineLibrariesAndTakesDigiExtByNumber)
+{
     ExpectOnlyWindowsAndTheEngineLibraries(TestModulePath());
 }
 
-TEST(ModuleImports, TheProductModuleNeedsOnlyWindowsAndTheEngineLibraries) {
+TEST(ModuleImports, TheProductModuleNeedsOnlyWindowsAndTheEngineLibraries)
+{
     const std::string product = ProgramFolder() + "DynamicRangeMeter.dpm";
-    if (GetFileAttributesA(product.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "the module is not built";
+    if (GetFileAttributesA(product.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the module is not built";
     ExpectOnlyWindowsAndTheEngineLibraries(product);
 }
 
-}  // namespace
+} // namespace

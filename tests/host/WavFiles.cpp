@@ -6,19 +6,25 @@
 
 namespace {
 
-void Put16(std::vector<unsigned char>& out, std::uint32_t v) {
+void Put16(std::vector<unsigned char>& out, std::uint32_t v)
+{
     out.push_back(static_cast<unsigned char>(v));
     out.push_back(static_cast<unsigned char>(v >> 8));
 }
 
-void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
+void Put32(std::vector<unsigned char>& out, std::uint32_t v)
+{
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
 }
 
-void PutText(std::vector<unsigned char>& out, const char* text) { out.insert(out.end(), text, text + 4); }
+void PutText(std::vector<unsigned char>& out, const char* text)
+{
+    out.insert(out.end(), text, text + 4);
+}
 
-void PutSample(std::vector<unsigned char>& out, const WavLayout& layout, double x) {
+void PutSample(std::vector<unsigned char>& out, const WavLayout& layout, double x)
+{
     if (layout.formatTag == 3) {
         const float f = static_cast<float>(x);
         std::uint32_t bits = 0;
@@ -28,15 +34,19 @@ void PutSample(std::vector<unsigned char>& out, const WavLayout& layout, double 
     }
     const double full = std::ldexp(1.0, layout.bits - 1);
     double code = std::floor(x * full + 0.5);
-    if (code > full - 1) code = full - 1;
-    if (code < -full) code = -full;
+    if (code > full - 1)
+        code = full - 1;
+    if (code < -full)
+        code = -full;
     const auto value = static_cast<std::uint32_t>(static_cast<std::int64_t>(code));
-    for (int b = 0; b < layout.bits; b += 8) out.push_back(static_cast<unsigned char>(value >> b));
+    for (int b = 0; b < layout.bits; b += 8)
+        out.push_back(static_cast<unsigned char>(value >> b));
 }
 
-}  // namespace
+} // namespace
 
-std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<double>& samples) {
+std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<double>& samples)
+{
     std::vector<unsigned char> format;
     const int frameBytes = layout.channels * layout.bits / 8;
     Put16(format, layout.extensible ? 0xFFFE : layout.formatTag);
@@ -54,11 +64,12 @@ std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<d
         format.insert(format.end(), tail, tail + 12);
     }
     std::vector<unsigned char> data;
-    for (double x : samples) PutSample(data, layout, x);
+    for (double x : samples)
+        PutSample(data, layout, x);
 
     std::vector<unsigned char> out;
     PutText(out, "RIFF");
-    Put32(out, 0);  // filled in below
+    Put32(out, 0); // filled in below
     PutText(out, "WAVE");
     PutText(out, "fmt ");
     Put32(out, static_cast<std::uint32_t>(format.size()));
@@ -70,25 +81,31 @@ std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<d
     PutText(out, "data");
     Put32(out, static_cast<std::uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
-    if (data.size() % 2) out.push_back(0);
+    if (data.size() % 2)
+        out.push_back(0);
     const auto riffSize = static_cast<std::uint32_t>(out.size() - 8);
-    for (int b = 0; b < 4; ++b) out[4 + b] = static_cast<unsigned char>(riffSize >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+        out[4 + b] = static_cast<unsigned char>(riffSize >> (8 * b));
     return out;
 }
 
-bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
 }
 
-std::vector<double> SineSamples(double amplitude, double hz, long rate, double seconds, int channels) {
+std::vector<double> SineSamples(double amplitude, double hz, long rate, double seconds, int channels)
+{
     const long frames = static_cast<long>(seconds * rate);
     std::vector<double> samples;
     samples.reserve(static_cast<size_t>(frames) * channels);
     const double pi = 3.14159265358979323846;
     for (long k = 0; k < frames; ++k)
-        for (int c = 0; c < channels; ++c) samples.push_back(amplitude * std::sin(2.0 * pi * hz * k / rate));
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(amplitude * std::sin(2.0 * pi * hz * k / rate));
     return samples;
 }

@@ -6,12 +6,12 @@
 #include <vector>
 
 struct WavLayout {
-    int formatTag = 1;         // 1 integer, 3 float; written as the extensible form when extensible
+    int formatTag = 1; // 1 integer, 3 float; written as the extensible form when extensible
     int bits = 16;
     int channels = 2;
     long rate = 48000;
     bool extensible = false;
-    int blockAlign = 0;        // the frame size written; 0 for the format's own
+    int blockAlign = 0; // the frame size written; 0 for the format's own
 };
 
 // The whole file: RIFF header, format chunk, an odd-sized "LIST" chunk to skip, and the samples,

@@ -13,7 +13,8 @@ namespace {
 // A file of this process's own in the temporary folder, removed again with the object.
 class TempFile {
 public:
-    explicit TempFile(const std::string& name) {
+    explicit TempFile(const std::string& name)
+    {
         char folder[MAX_PATH] = {0};
         GetTempPathA(MAX_PATH, folder);
         path = std::string(folder) + "wavreader-" + std::to_string(GetCurrentProcessId()) + "-" + name;
@@ -23,16 +24,19 @@ public:
 };
 
 // The bytes with a little-endian 32-bit field at an offset set to value.
-std::vector<unsigned char> WithField32(std::vector<unsigned char> bytes, size_t at, std::uint32_t value) {
-    for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<unsigned char>(value >> (8 * b));
+std::vector<unsigned char> WithField32(std::vector<unsigned char> bytes, size_t at, std::uint32_t value)
+{
+    for (int b = 0; b < 4; ++b)
+        bytes[at + b] = static_cast<unsigned char>(value >> (8 * b));
     return bytes;
 }
-const size_t kRateAt = 24;  // in the format chunk, after the RIFF header and the chunk's own
+const size_t kRateAt = 24; // in the format chunk, after the RIFF header and the chunk's own
 
 // Values every encoding holds exactly: multiples of 2^-15 in -1..1.
 const std::vector<double> kExactValues = {0.0, 0.5, -0.5, -1.0, 32767.0 / 32768.0, -1.0 / 32768.0, 0.25};
 
-TEST(WavReader, ReadsEveryEncodingItKnowsToTheSameSamples) {
+TEST(WavReader, ReadsEveryEncodingItKnowsToTheSameSamples)
+{
     struct Case {
         WavLayout layout;
         const char* description;
@@ -53,7 +57,8 @@ TEST(WavReader, ReadsEveryEncodingItKnowsToTheSameSamples) {
         // The right channel holds the values in reverse order.
         const size_t n = kExactValues.size();
         for (size_t k = 0; k < n; ++k)
-            for (int ch = 0; ch < c.layout.channels; ++ch) samples.push_back(kExactValues[ch == 0 ? k : n - 1 - k]);
+            for (int ch = 0; ch < c.layout.channels; ++ch)
+                samples.push_back(kExactValues[ch == 0 ? k : n - 1 - k]);
         TempFile file("exact.wav");
         ASSERT_TRUE(WriteBytes(file.path, WavBytes(c.layout, samples)));
         WavReader reader;
@@ -72,12 +77,13 @@ TEST(WavReader, ReadsEveryEncodingItKnowsToTheSameSamples) {
     }
 }
 
-TEST(WavReader, ReadsInBlocksAndLeavesOutAPartFrameAtTheEnd) {
-    WavLayout layout;  // 16-bit stereo: 4 bytes a frame
+TEST(WavReader, ReadsInBlocksAndLeavesOutAPartFrameAtTheEnd)
+{
+    WavLayout layout; // 16-bit stereo: 4 bytes a frame
     std::vector<unsigned char> bytes = WavBytes(layout, std::vector<double>(2 * 10, 0.5));
     // One more byte of audio, declared in the data chunk: a part frame.
     bytes.push_back(0);
-    bytes[bytes.size() - 1 - 40 - 4] += 1;  // the data chunk's size, 40 bytes of samples before the new one
+    bytes[bytes.size() - 1 - 40 - 4] += 1; // the data chunk's size, 40 bytes of samples before the new one
     TempFile file("blocks.wav");
     ASSERT_TRUE(WriteBytes(file.path, bytes));
     WavReader reader;
@@ -92,9 +98,10 @@ TEST(WavReader, ReadsInBlocksAndLeavesOutAPartFrameAtTheEnd) {
 }
 
 // The file is read in pieces of about a megabyte: blocks of every size run across their seams.
-TEST(WavReader, ReadsAFileOfManyPiecesInBlocksOfAnySize) {
+TEST(WavReader, ReadsAFileOfManyPiecesInBlocksOfAnySize)
+{
     const WavLayout layouts[] = {{1, 24, 2, 48000, false}, {1, 16, 1, 48000, false}};
-    const long frames = 400000;  // 2.4 and 0.8 MB of audio
+    const long frames = 400000; // 2.4 and 0.8 MB of audio
     // Each frame's own value, a multiple of 2^-15; the right channel holds its negative.
     auto valueOf = [](long k) { return static_cast<float>((k % 65535 - 32767) / 32768.0); };
     for (const WavLayout& layout : layouts) {
@@ -102,7 +109,8 @@ TEST(WavReader, ReadsAFileOfManyPiecesInBlocksOfAnySize) {
         std::vector<double> samples;
         for (long k = 0; k < frames; ++k) {
             samples.push_back(valueOf(k));
-            if (layout.channels == 2) samples.push_back(-valueOf(k));
+            if (layout.channels == 2)
+                samples.push_back(-valueOf(k));
         }
         TempFile file("pieces.wav");
         ASSERT_TRUE(WriteBytes(file.path, WavBytes(layout, samples)));
@@ -124,10 +132,12 @@ TEST(WavReader, ReadsAFileOfManyPiecesInBlocksOfAnySize) {
     }
 }
 
-TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason) {
+TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason)
+{
     const std::vector<double> tone = SineSamples(0.5, 1000.0, 8000, 0.1, 2);
     const std::vector<unsigned char> good = WavBytes(WavLayout{}, tone);
-    const std::vector<unsigned char> text = {'h', 'e', 'l', 'l', 'o', ',', ' ', 'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'};
+    const std::vector<unsigned char> text = {'h', 'e', 'l', 'l', 'o', ',', ' ', 'n', 'o',
+                                             't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'};
     std::vector<unsigned char> noData(good.begin(), good.begin() + 12 + 8 + 16);
     const auto riffSize = static_cast<unsigned char>(noData.size() - 8);
     noData[4] = riffSize;
@@ -151,11 +161,13 @@ TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason) {
          "is truncated: it ends before its audio data"},
         {"no audio chunk", noData, WavStatus::NotWav, "has no audio data"},
         // Samples a converter may read, in a whole file; cut short, the file is refused as such.
-        {"8-bit", WavBytes({1, 8, 2, 8000, false}, tone), WavStatus::UnsupportedEncoding, "holds 8-bit integer samples"},
+        {"8-bit", WavBytes({1, 8, 2, 8000, false}, tone), WavStatus::UnsupportedEncoding,
+         "holds 8-bit integer samples"},
         {"64-bit float", WavBytes({3, 64, 2, 8000, false}, tone), WavStatus::UnsupportedEncoding,
          "holds 64-bit float samples"},
         {"ADPCM", WavBytes({2, 16, 2, 8000, false}, tone), WavStatus::UnsupportedEncoding, "samples in format 2"},
-        {"8-bit cut short", eightBitCut, WavStatus::Truncated, "is truncated: it holds 1500 of its 1600 bytes of audio"},
+        {"8-bit cut short", eightBitCut, WavStatus::Truncated,
+         "is truncated: it holds 1500 of its 1600 bytes of audio"},
         {"three channels", WavBytes({1, 16, 3, 8000, false}, tone), WavStatus::Unsupported, "has 3 channels"},
         {"4 kHz", WavBytes({1, 16, 2, 4000, false}, tone), WavStatus::Unsupported, "is sampled at 4000 Hz"},
         {"384 kHz", WavBytes({1, 16, 2, 384000, false}, tone), WavStatus::Unsupported, "is sampled at 384000 Hz"},
@@ -186,4 +198,4 @@ TEST(WavReader, RefusesWhatItCannotReadWithAOneLineReason) {
     EXPECT_EQ(reader.Error(), "'no-such-file.wav' does not exist or is not a file");
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,8 @@ const OSType kOtherChunk = MakeOSType("ksck");
 
 class Chunks : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetLibrary();
         ASSERT_EQ(process.SetUpInstance(48000, 2, 2), kHostNoError);
         process.StoreControlValue(1, 0x7FFFFFFF);
@@ -19,13 +20,15 @@ protected:
         process.StoreControlValue(3, 0x01020304);
         gEvents.clear();
     }
-    SFicPlugInChunk* Chunk(size_t size) {
+    SFicPlugInChunk* Chunk(size_t size)
+    {
         buffer.assign(size, 0);
         SFicPlugInChunk* chunk = reinterpret_cast<SFicPlugInChunk*>(buffer.data());
         chunk->totalSize = static_cast<std::int32_t>(size);
         return chunk;
     }
-    SFicPlugInChunk* Filled() {
+    SFicPlugInChunk* Filled()
+    {
         long size = 0;
         EXPECT_EQ(process.MeasureChunk(kControlsChunk, &size), kHostNoError);
         SFicPlugInChunk* chunk = Chunk(size);
@@ -37,7 +40,8 @@ protected:
     std::vector<unsigned char> buffer;
 };
 
-TEST_F(Chunks, TheLibrarysOwnChunkIsCompleteControlsStateAtIndexOne) {
+TEST_F(Chunks, TheLibrarysOwnChunkIsCompleteControlsStateAtIndexOne)
+{
     long count = 0;
     EXPECT_EQ(process.CountChunks(&count), kHostNoError);
     EXPECT_EQ(count, 1);
@@ -51,7 +55,8 @@ TEST_F(Chunks, TheLibrarysOwnChunkIsCompleteControlsStateAtIndexOne) {
     EXPECT_EQ(std::string(name + 1, 23), "Complete Controls State");
 }
 
-TEST_F(Chunks, TheControlsChunkHoldsEveryStoredValueBigEndian) {
+TEST_F(Chunks, TheControlsChunkHoldsEveryStoredValueBigEndian)
+{
     SFicPlugInChunk* chunk = Filled();
     EXPECT_EQ(chunk->totalSize, 56 + 4 + 3 * 4);
     const unsigned char expected[] = {0, 0, 0, 3, 0x7F, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 1, 2, 3, 4};
@@ -59,7 +64,8 @@ TEST_F(Chunks, TheControlsChunkHoldsEveryStoredValueBigEndian) {
               std::vector<unsigned char>(expected, expected + sizeof expected));
 }
 
-TEST_F(Chunks, ASavedChunkComparesEqualUntilAControlMovesAndLoadsBackThroughTheStore) {
+TEST_F(Chunks, ASavedChunkComparesEqualUntilAControlMovesAndLoadsBackThroughTheStore)
+{
     SFicPlugInChunk* chunk = Filled();
     bool equal = false;
     EXPECT_EQ(process.MatchesChunk(chunk, &equal), kHostNoError);
@@ -76,7 +82,8 @@ TEST_F(Chunks, ASavedChunkComparesEqualUntilAControlMovesAndLoadsBackThroughTheS
     EXPECT_EQ(gEvents[5], "refresh 3 16909060");
 }
 
-TEST_F(Chunks, AMalformedControlsChunkIsRefusedAndChangesNothing) {
+TEST_F(Chunks, AMalformedControlsChunkIsRefusedAndChangesNothing)
+{
     struct Case {
         const char* name;
         size_t size;
@@ -90,7 +97,8 @@ TEST_F(Chunks, AMalformedControlsChunkIsRefusedAndChangesNothing) {
         SCOPED_TRACE(c.name);
         SFicPlugInChunk* chunk = Chunk(c.size);
         chunk->chunkId = kControlsChunk;
-        if (c.size >= 60) chunk->payload[3] = c.count;
+        if (c.size >= 60)
+            chunk->payload[3] = c.count;
         gEvents.clear();
         EXPECT_EQ(process.LoadChunk(kControlsChunk, chunk), kHostErrBadArgument);
         EXPECT_TRUE(gEvents.empty());
@@ -98,7 +106,8 @@ TEST_F(Chunks, AMalformedControlsChunkIsRefusedAndChangesNothing) {
     }
 }
 
-TEST_F(Chunks, OtherChunkIDsFallBackToHarmlessAnswers) {
+TEST_F(Chunks, OtherChunkIDsFallBackToHarmlessAnswers)
+{
     SFicPlugInChunk* chunk = Chunk(68);
     chunk->chunkId = kOtherChunk;
     EXPECT_EQ(process.LoadChunk(kOtherChunk, chunk), kHostNoError) << "loading an unknown chunk succeeds";
@@ -118,14 +127,16 @@ TEST_F(Chunks, OtherChunkIDsFallBackToHarmlessAnswers) {
 // A process that reads its controls from its own state, as a plug-in does.
 class ProcessWithOwnValues : public TestRealTimeProcess {
 public:
-    long ReadControlValue(long control, long* out) override {
+    long ReadControlValue(long control, long* out) override
+    {
         *out = StoredCount(control) > 0 ? StoredControlValue(control) : kOwnValues[control - 1];
         return kHostNoError;
     }
     static constexpr long kOwnValues[kTestControls] = {static_cast<long>(0x80000000u), 0x7FFFFFFF, -12345};
 };
 
-TEST_F(Chunks, AControlsChunkSavedBeforeAnyStoreHoldsTheInstancesOwnValuesAndLoadsBackUnchanged) {
+TEST_F(Chunks, AControlsChunkSavedBeforeAnyStoreHoldsTheInstancesOwnValuesAndLoadsBackUnchanged)
+{
     ProcessWithOwnValues fresh;
     ASSERT_EQ(fresh.SetUpInstance(48000, 2, 2), kHostNoError);
     for (long control = 1; control <= kTestControls; ++control)
@@ -138,13 +149,13 @@ TEST_F(Chunks, AControlsChunkSavedBeforeAnyStoreHoldsTheInstancesOwnValuesAndLoa
     ASSERT_EQ(fresh.FillChunk(kControlsChunk, chunk), kHostNoError);
     gEvents.clear();
     ASSERT_EQ(fresh.LoadChunk(kControlsChunk, chunk), kHostNoError);
-    const std::vector<std::string> stored = {"store 1 -2147483648", "refresh 1 -2147483648",
-                                             "store 2 2147483647",  "refresh 2 2147483647",
-                                             "store 3 -12345",      "refresh 3 -12345"};
+    const std::vector<std::string> stored = {"store 1 -2147483648",  "refresh 1 -2147483648", "store 2 2147483647",
+                                             "refresh 2 2147483647", "store 3 -12345",        "refresh 3 -12345"};
     EXPECT_EQ(gEvents, stored);
 }
 
-TEST_F(Chunks, TheProtocolRefusesAChunkBufferSmallerThanTheChunk) {
+TEST_F(Chunks, TheProtocolRefusesAChunkBufferSmallerThanTheChunk)
+{
     WriteResourceFile("KSRSRC1\n");
     ASSERT_EQ(AttachPlugInModule(GetModuleHandleA(nullptr), nullptr), kHostNoError);
     const KsHostProtocol* host = PlugInProtocol();
@@ -165,4 +176,4 @@ TEST_F(Chunks, TheProtocolRefusesAChunkBufferSmallerThanTheChunk) {
     RemoveResourceFile();
 }
 
-}  // namespace
+} // namespace

@@ -5,24 +5,30 @@
 namespace {
 
 int gYields = 0;
-void CountYield(void*) { ++gYields; }
+void CountYield(void*)
+{
+    ++gYields;
+}
 
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override { ResetLibrary(); }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete process;
         ResetLibrary();
     }
     // A set-up instance, with or without the host's message service.
-    void Make(bool messageService) {
+    void Make(bool messageService)
+    {
         DAESetMessageService(messageService);
         gSDSServer = FicSDSServer();
         process = new TestRealTimeProcess();
         ASSERT_EQ(process->SetUpInstance(48000, 2, 2), kHostNoError);
         gEvents.clear();
     }
-    SFicControlToken Token(long index) {
+    SFicControlToken Token(long index)
+    {
         SFicControlToken token = {};
         EXPECT_EQ(DAECopyToken(index, &token, sizeof token), static_cast<long>(sizeof token));
         return token;
@@ -30,7 +36,8 @@ protected:
     TestRealTimeProcess* process = nullptr;
 };
 
-TEST_F(Controls, WithoutTheMessageServiceAChangeIsStoredAndRefreshedAtOnce) {
+TEST_F(Controls, WithoutTheMessageServiceAChangeIsStoredAndRefreshedAtOnce)
+{
     Make(false);
     EXPECT_EQ(process->SDSNameID(), 0);
     EXPECT_EQ(process->RequestControlChange(2, 12345), kHostNoError);
@@ -41,7 +48,8 @@ TEST_F(Controls, WithoutTheMessageServiceAChangeIsStoredAndRefreshedAtOnce) {
     EXPECT_EQ(DAECountTokens(), 0);
 }
 
-TEST_F(Controls, WithTheMessageServiceAChangeIsSentAsTokensAndStoredAtTheNextIdlePass) {
+TEST_F(Controls, WithTheMessageServiceAChangeIsSentAsTokensAndStoredAtTheNextIdlePass)
+{
     Make(true);
     const long nameID = process->SDSNameID();
     ASSERT_NE(nameID, 0);
@@ -69,7 +77,8 @@ TEST_F(Controls, WithTheMessageServiceAChangeIsSentAsTokensAndStoredAtTheNextIdl
     EXPECT_EQ(process->StoredControlValue(3), -77);
 }
 
-TEST_F(Controls, TokensReachOnlyTheInstanceTheyNameAndRequestIdleRunsAPassAtOnce) {
+TEST_F(Controls, TokensReachOnlyTheInstanceTheyNameAndRequestIdleRunsAPassAtOnce)
+{
     Make(true);
     TestRealTimeProcess other;
     other.SetUpInstance(48000, 2, 2);
@@ -83,7 +92,8 @@ TEST_F(Controls, TokensReachOnlyTheInstanceTheyNameAndRequestIdleRunsAPassAtOnce
     EXPECT_EQ(process->StoredControlValue(1), 99);
 }
 
-TEST_F(Controls, AnIdlePassStoresOnlyPostedControlTokensThatCarryAControlAndValue) {
+TEST_F(Controls, AnIdlePassStoresOnlyPostedControlTokensThatCarryAControlAndValue)
+{
     Make(true);
     SFicControlToken token = {};
     token.header.nameID = process->SDSNameID();
@@ -93,7 +103,7 @@ TEST_F(Controls, AnIdlePassStoresOnlyPostedControlTokensThatCarryAControlAndValu
     token.control = 2;
     token.value = 5;
     ASSERT_EQ(DAEPostToken(&token), 0);
-    token.header.length = kFicTokenHeaderSize;  // a header without the control and its value
+    token.header.length = kFicTokenHeaderSize; // a header without the control and its value
     token.control = 1;
     ASSERT_EQ(DAEPostToken(&token), 0);
     token.header.length = sizeof token;
@@ -106,7 +116,8 @@ TEST_F(Controls, AnIdlePassStoresOnlyPostedControlTokensThatCarryAControlAndValu
     EXPECT_FALSE(FicSDSReceiveToken(process->SDSNameID(), nullptr, 0)) << "every posted token is taken";
 }
 
-TEST_F(Controls, TouchAndReleaseAreKeptAndSentOnlyWithTheService) {
+TEST_F(Controls, TouchAndReleaseAreKeptAndSentOnlyWithTheService)
+{
     for (bool service : {false, true}) {
         SCOPED_TRACE(service ? "with the service" : "without");
         delete process;
@@ -120,7 +131,8 @@ TEST_F(Controls, TouchAndReleaseAreKeptAndSentOnlyWithTheService) {
     }
 }
 
-TEST_F(Controls, ControlNumbersOutsideTheInstanceAreRefused) {
+TEST_F(Controls, ControlNumbersOutsideTheInstanceAreRefused)
+{
     Make(false);
     for (long control : {0L, -1L, static_cast<long>(kTestControls) + 1}) {
         EXPECT_EQ(process->CProcess::StoreControlValue(control, 1), kHostErrBadArgument) << control;
@@ -135,7 +147,8 @@ TEST_F(Controls, ControlNumbersOutsideTheInstanceAreRefused) {
     EXPECT_EQ(DAECountTokens(), 0);
 }
 
-TEST_F(Controls, HighlightsAreRecordedPerControl) {
+TEST_F(Controls, HighlightsAreRecordedPerControl)
+{
     Make(false);
     EXPECT_EQ(process->HighlightControl(2, 1, 3), kHostNoError);
     short on = 0, colour = 0;
@@ -146,7 +159,8 @@ TEST_F(Controls, HighlightsAreRecordedPerControl) {
     EXPECT_EQ(on, 0);
 }
 
-TEST_F(Controls, TheProtocolStoresReadsAndFormatsControls) {
+TEST_F(Controls, TheProtocolStoresReadsAndFormatsControls)
+{
     WriteResourceFile("KSRSRC1\n");
     ASSERT_EQ(AttachPlugInModule(GetModuleHandleA(nullptr), nullptr), kHostNoError);
     const KsHostProtocol* host = PlugInProtocol();
@@ -176,7 +190,8 @@ TEST_F(Controls, TheProtocolStoresReadsAndFormatsControls) {
     RemoveResourceFile();
 }
 
-TEST_F(Controls, YieldToHostRunsTheHostsYieldProcedure) {
+TEST_F(Controls, YieldToHostRunsTheHostsYieldProcedure)
+{
     gYields = 0;
     DAESetYieldProc(CountYield, nullptr);
     CEffectGroup group;
@@ -185,4 +200,4 @@ TEST_F(Controls, YieldToHostRunsTheHostsYieldProcedure) {
     EXPECT_EQ(gYields, 2);
 }
 
-}  // namespace
+} // namespace

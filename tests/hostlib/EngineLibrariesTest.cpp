@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(EngineLibraries, APortGivesItsWindowAndOrigin) {
+TEST(EngineLibraries, APortGivesItsWindowAndOrigin)
+{
     HWND window = reinterpret_cast<HWND>(0x1234);
     HostPort port = NewHostPort(window, -20, 15);
     short v = 0, h = 0;
@@ -21,7 +22,8 @@ TEST(EngineLibraries, APortGivesItsWindowAndOrigin) {
     EXPECT_EQ(PortWindow(nullptr), nullptr);
 }
 
-TEST(EngineLibraries, TheKeyMapReportsWhatTheHostSet) {
+TEST(EngineLibraries, TheKeyMapReportsWhatTheHostSet)
+{
     unsigned char map[16] = {0};
     map[55 / 8] |= 1 << (55 % 8);
     map[59 / 8] |= 1 << (59 % 8);
@@ -37,7 +39,8 @@ TEST(EngineLibraries, TheKeyMapReportsWhatTheHostSet) {
     EXPECT_EQ(read[6], 0);
 }
 
-TEST(EngineLibraries, TheEngineKeepsEveryTokenSentAndRefusesWhatIsNoToken) {
+TEST(EngineLibraries, TheEngineKeepsEveryTokenSentAndRefusesWhatIsNoToken)
+{
     DAEClearTokens();
     unsigned char resize[38] = {0};
     resize[36] = 38;
@@ -53,7 +56,8 @@ TEST(EngineLibraries, TheEngineKeepsEveryTokenSentAndRefusesWhatIsNoToken) {
     DAEClearTokens();
 }
 
-TEST(EngineLibraries, TheMessageServiceExistsOnlyWhileTheHostOffersIt) {
+TEST(EngineLibraries, TheMessageServiceExistsOnlyWhileTheHostOffersIt)
+{
     DAESetMessageService(false);
     EXPECT_EQ(FicSDSServer(), nullptr);
     EXPECT_EQ(FicSDSReserveNameID(), 0);
@@ -65,7 +69,8 @@ TEST(EngineLibraries, TheMessageServiceExistsOnlyWhileTheHostOffersIt) {
     DAESetMessageService(false);
 }
 
-TEST(EngineLibraries, PostedTokensAreTakenOldestFirstByTheirNameOnly) {
+TEST(EngineLibraries, PostedTokensAreTakenOldestFirstByTheirNameOnly)
+{
     DAEClearTokens();
     SFicControlToken token = {};
     token.header.length = sizeof token;
@@ -84,4 +89,4 @@ TEST(EngineLibraries, PostedTokensAreTakenOldestFirstByTheirNameOnly) {
     EXPECT_EQ(taken.value, 1);
 }
 
-}  // namespace
+} // namespace

@@ -11,41 +11,59 @@ int gProcessesDestroyed = 0;
 
 namespace {
 
-void Log(const std::string& event) { gEvents.push_back(event); }
+void Log(const std::string& event)
+{
+    gEvents.push_back(event);
+}
 
-std::string Text(long value) { return std::to_string(value); }
+std::string Text(long value)
+{
+    return std::to_string(value);
+}
 
-}  // namespace
+} // namespace
 
-CEffectGroup* MakeAdapterGroup() {
+CEffectGroup* MakeAdapterGroup()
+{
     switch (gFactoryMode) {
-    case FactoryMode::ReturnNull: return nullptr;
-    case FactoryMode::ThrowBadAlloc: throw std::bad_alloc();
-    case FactoryMode::ThrowOther: throw 5u;
-    default: break;
+    case FactoryMode::ReturnNull:
+        return nullptr;
+    case FactoryMode::ThrowBadAlloc:
+        throw std::bad_alloc();
+    case FactoryMode::ThrowOther:
+        throw 5u;
+    default:
+        break;
     }
     Log("make group");
     return new TestGroup();
 }
 
-TestGroup::TestGroup() {
+TestGroup::TestGroup()
+{
     SetManufacturer("Test Maker", MakeOSType("tstm"));
     SetProduct("Test Product", 7);
     AddGroupQuery(14);
     AddGroupQuery(55);
 }
 
-TestGroup::~TestGroup() { Log("destroy group"); }
+TestGroup::~TestGroup()
+{
+    Log("destroy group");
+}
 
-void TestGroup::SetUpGroup() {
+void TestGroup::SetUpGroup()
+{
     Log("set up group");
     CEffectGroup::SetUpGroup();
-    if (gFactoryMode == FactoryMode::SetUpThrows) throw std::runtime_error("set-up fails");
+    if (gFactoryMode == FactoryMode::SetUpThrows)
+        throw std::runtime_error("set-up fails");
     AddViewFactory("PTAdapterView", MakeTestView);
     Log("view type added");
 }
 
-void TestGroup::BuildEffectTypes() {
+void TestGroup::BuildEffectTypes()
+{
     Log("build types");
     CEffectTypeRTAS* mono = new CEffectTypeRTAS(MakeOSType("RTMN"), MakeOSType("tstp"), 0x2);
     mono->SetTypeName("Test Mono");
@@ -72,26 +90,33 @@ void TestGroup::BuildEffectTypes() {
     RegisterEffectType(offline);
 }
 
-long TestGroup::CopyPageTableDocument(OSType plugInID, long, char* destination, long* length) {
-    if (plugInID == MakeOSType("full")) throw std::bad_alloc();
-    if (!destination || !length) return kErrNoData;
+long TestGroup::CopyPageTableDocument(OSType plugInID, long, char* destination, long* length)
+{
+    if (plugInID == MakeOSType("full"))
+        throw std::bad_alloc();
+    if (!destination || !length)
+        return kErrNoData;
     std::memcpy(destination, "<doc/>", 7);
     *length = 7;
     return kHostNoError;
 }
 
-long TestGroup::PageTableDocumentSize(OSType, long, long* length) {
-    if (!length) return kErrNoData;
+long TestGroup::PageTableDocumentSize(OSType, long, long* length)
+{
+    if (!length)
+        return kErrNoData;
     *length = 7;
     return kHostNoError;
 }
 
-TestRealTimeProcess::~TestRealTimeProcess() {
+TestRealTimeProcess::~TestRealTimeProcess()
+{
     ++gProcessesDestroyed;
     Log("process gone");
 }
 
-long TestRealTimeProcess::PrepareInstance() {
+long TestRealTimeProcess::PrepareInstance()
+{
     ++prepareCount;
     preparedRate = SampleRate();
     preparedInputs = InputChannelCount();
@@ -100,7 +125,8 @@ long TestRealTimeProcess::PrepareInstance() {
     return prepareAnswer;
 }
 
-void TestRealTimeProcess::RenderBlock(float** inputs, float** outputs, long frames) {
+void TestRealTimeProcess::RenderBlock(float** inputs, float** outputs, long frames)
+{
     ++renderCount;
     renderedInputs = inputs;
     renderedOutputs = outputs;
@@ -109,44 +135,53 @@ void TestRealTimeProcess::RenderBlock(float** inputs, float** outputs, long fram
     renderedKey = KeyInputIndex() == kNoKeyInput ? nullptr : inputs[KeyInputIndex()];
 }
 
-long TestRealTimeProcess::CountControls(short* out) {
+long TestRealTimeProcess::CountControls(short* out)
+{
     *out = kTestControls;
     return kHostNoError;
 }
 
-long TestRealTimeProcess::StoreControlValue(long control, long value) {
+long TestRealTimeProcess::StoreControlValue(long control, long value)
+{
     Log("store " + Text(control) + " " + Text(value));
     OnControlStored(control);
     return CProcess::StoreControlValue(control, value);
 }
 
-long TestRealTimeProcess::RefreshControlView(long control, long value) {
+long TestRealTimeProcess::RefreshControlView(long control, long value)
+{
     Log("refresh " + Text(control) + " " + Text(value));
     return CProcess::RefreshControlView(control, value);
 }
 
-long TestRealTimeProcess::StartTouch(long control) {
+long TestRealTimeProcess::StartTouch(long control)
+{
     Log("touch " + Text(control));
     return CProcess::StartTouch(control);
 }
 
-long TestRealTimeProcess::EndTouch(long control) {
+long TestRealTimeProcess::EndTouch(long control)
+{
     Log("release " + Text(control));
     return CProcess::EndTouch(control);
 }
 
-long TestRealTimeProcess::IdlePass() {
+long TestRealTimeProcess::IdlePass()
+{
     Log("idle");
     return CProcess::IdlePass();
 }
 
-long TestRealTimeProcess::AttachViewPort(HostPort port) {
-    if (portThrows) throw 1400u;
+long TestRealTimeProcess::AttachViewPort(HostPort port)
+{
+    if (portThrows)
+        throw 1400u;
     Log(port ? "attach" : "detach");
     return CProcess::AttachViewPort(port);
 }
 
-CPlugInView* TestRealTimeProcess::MakeEditorView() {
+CPlugInView* TestRealTimeProcess::MakeEditorView()
+{
     CNoResourceView* container = new CNoResourceView();
     container->AssignExtent(211, 776);
     if (!container->AddDescribedView("!PTAdapterView[('NoID')]", 0, 0, 211, 776, 0)) {
@@ -156,46 +191,69 @@ CPlugInView* TestRealTimeProcess::MakeEditorView() {
     return container;
 }
 
-long TestOfflineProcess::PrepareInstance() {
+long TestOfflineProcess::PrepareInstance()
+{
     preparedInputs = InputChannelCount();
     preparedOutputs = OutputChannelCount();
     return kHostNoError;
 }
 
-long TestOfflineProcess::RenderOffline(bool bypassed) {
+long TestOfflineProcess::RenderOffline(bool bypassed)
+{
     renderedBypassed = bypassed;
     return 100;
 }
 
-TestView::~TestView() { Log("view gone"); }
+TestView::~TestView()
+{
+    Log("view gone");
+}
 
-void TestView::PaintArea(const Rect& area) {
+void TestView::PaintArea(const Rect& area)
+{
     painted = area;
     ++paintCount;
 }
 
-CEffectProcess* MakeTestRealTimeProcess() { return new TestRealTimeProcess(); }
-CEffectProcess* MakeTestOfflineProcess() { return new TestOfflineProcess(); }
-CPlugInView* MakeTestView() { return new TestView(); }
+CEffectProcess* MakeTestRealTimeProcess()
+{
+    return new TestRealTimeProcess();
+}
+CEffectProcess* MakeTestOfflineProcess()
+{
+    return new TestOfflineProcess();
+}
+CPlugInView* MakeTestView()
+{
+    return new TestView();
+}
 
-std::string ResourceFilePathOfTest() {
+std::string ResourceFilePathOfTest()
+{
     char path[MAX_PATH] = {0};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     return std::string(path) + ".rsr";
 }
 
-void WriteResourceFile(const char* content) {
+void WriteResourceFile(const char* content)
+{
     std::FILE* file = std::fopen(ResourceFilePathOfTest().c_str(), "wb");
-    if (!file) return;
+    if (!file)
+        return;
     std::fputs(content, file);
     std::fclose(file);
 }
 
-void RemoveResourceFile() { std::remove(ResourceFilePathOfTest().c_str()); }
+void RemoveResourceFile()
+{
+    std::remove(ResourceFilePathOfTest().c_str());
+}
 
-void ResetLibrary() {
+void ResetLibrary()
+{
     DetachPlugInModule();
-    while (PlugInUseCount() > 0) PlugInClose();
+    while (PlugInUseCount() > 0)
+        PlugInClose();
     DAESetMessageService(false);
     DAEClearTokens();
     DAESetMaxRealTimeBlock(0);

@@ -10,7 +10,13 @@
 // Everything the test plug-in was asked, in order.
 extern std::vector<std::string> gEvents;
 
-enum class FactoryMode { Normal, ReturnNull, ThrowBadAlloc, ThrowOther, SetUpThrows };
+enum class FactoryMode {
+    Normal,
+    ReturnNull,
+    ThrowBadAlloc,
+    ThrowOther,
+    SetUpThrows
+};
 extern FactoryMode gFactoryMode;
 extern int gProcessesDestroyed;
 
@@ -41,7 +47,7 @@ public:
     CPlugInView* MakeEditorView() override;
 
     long prepareCount = 0;
-    long prepareAnswer = kHostNoError;  // what PrepareInstance answers
+    long prepareAnswer = kHostNoError; // what PrepareInstance answers
     long preparedRate = 0, preparedInputs = 0, preparedOutputs = 0;
     float** renderedInputs = nullptr;
     float** renderedOutputs = nullptr;

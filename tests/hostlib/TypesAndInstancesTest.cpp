@@ -8,25 +8,29 @@ namespace {
 
 class TypesAndInstances : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetLibrary();
         WriteResourceFile("KSRSRC1\n");
         ASSERT_EQ(AttachPlugInModule(GetModuleHandleA(nullptr), nullptr), kHostNoError);
         host = _PI_GetRoutineDescriptor(kHostProtocolVersion, nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ResetLibrary();
         RemoveResourceFile();
     }
     template <typename Process>
-    Process* Insert(std::int32_t type, KsInstance* handle) {
+    Process* Insert(std::int32_t type, KsInstance* handle)
+    {
         EXPECT_EQ(host->newInstance(type, handle), kHostNoError);
         return dynamic_cast<Process*>(reinterpret_cast<CEffectProcess*>(*handle));
     }
     const KsHostProtocol* host = nullptr;
 };
 
-TEST_F(TypesAndInstances, TheHostReadsTheIdentityAndTheRegisteredTypes) {
+TEST_F(TypesAndInstances, TheHostReadsTheIdentityAndTheRegisteredTypes)
+{
     KsModuleIdentity identity;
     ASSERT_EQ(host->getIdentity(&identity), kHostNoError);
     EXPECT_STREQ(identity.manufacturer, "Test Maker");
@@ -68,26 +72,27 @@ TEST_F(TypesAndInstances, TheHostReadsTheIdentityAndTheRegisteredTypes) {
     EXPECT_EQ(host->getTypeInfo(-1, &info), kHostErrBadArgument);
 }
 
-TEST_F(TypesAndInstances, QueriesAreAnsweredYesOnlyForWhatWasAdded) {
+TEST_F(TypesAndInstances, QueriesAreAnsweredYesOnlyForWhatWasAdded)
+{
     struct Case {
-        std::int32_t type;  // -1: the group
+        std::int32_t type; // -1: the group
         std::int32_t selector, answer;
     };
     const Case cases[] = {
-        {-1, 14, 1}, {-1, 55, 1}, {-1, 25, 0}, {-1, 44, 0},
-        {0, 8, 1}, {0, 48, 1}, {0, 32, 6}, {0, 5, 0},
-        {1, 8, 0}, {1, 32, 0}, {2, 7, 1}, {2, 61, 0},
+        {-1, 14, 1}, {-1, 55, 1}, {-1, 25, 0}, {-1, 44, 0}, {0, 8, 1}, {0, 48, 1},
+        {0, 32, 6},  {0, 5, 0},   {1, 8, 0},   {1, 32, 0},  {2, 7, 1}, {2, 61, 0},
     };
     for (const Case& c : cases) {
         std::int32_t answer = -1;
-        std::int32_t result = c.type < 0 ? host->groupQuery(c.selector, &answer)
-                                         : host->typeQuery(c.type, c.selector, &answer);
+        std::int32_t result =
+            c.type < 0 ? host->groupQuery(c.selector, &answer) : host->typeQuery(c.type, c.selector, &answer);
         EXPECT_EQ(result, kHostNoError);
         EXPECT_EQ(answer, c.answer) << "type " << c.type << " selector " << c.selector;
     }
 }
 
-TEST_F(TypesAndInstances, GroupRoutinesReachThePageTableOperations) {
+TEST_F(TypesAndInstances, GroupRoutinesReachThePageTableOperations)
+{
     std::int32_t length = 0;
     EXPECT_EQ(host->groupRoutine(167, MakeOSType("tstp"), 0, nullptr, &length), kHostNoError);
     EXPECT_EQ(length, 7);
@@ -102,7 +107,8 @@ TEST_F(TypesAndInstances, GroupRoutinesReachThePageTableOperations) {
     EXPECT_EQ(plain.CallRoutine(167, 0, 0, nullptr, &size), kErrNoData) << "the library has no document";
 }
 
-TEST_F(TypesAndInstances, SetUpPreparesTheInstanceOnceWithItsChannelCountsKnown) {
+TEST_F(TypesAndInstances, SetUpPreparesTheInstanceOnceWithItsChannelCountsKnown)
+{
     struct Case {
         std::int32_t type, inputs, outputs;
         long expectedInputs, expectedOutputs;
@@ -133,7 +139,8 @@ TEST_F(TypesAndInstances, SetUpPreparesTheInstanceOnceWithItsChannelCountsKnown)
     EXPECT_EQ(process->preparedOutputs, 6);
 }
 
-TEST_F(TypesAndInstances, ASetUpThePreparationRefusesLeavesTheInstanceUnrenderedUntilOneSucceeds) {
+TEST_F(TypesAndInstances, ASetUpThePreparationRefusesLeavesTheInstanceUnrenderedUntilOneSucceeds)
+{
     KsInstance handle = nullptr;
     TestRealTimeProcess* process = Insert<TestRealTimeProcess>(1, &handle);
     ASSERT_NE(process, nullptr);
@@ -155,7 +162,8 @@ TEST_F(TypesAndInstances, ASetUpThePreparationRefusesLeavesTheInstanceUnrendered
     EXPECT_EQ(process->renderCount, 1);
 }
 
-TEST_F(TypesAndInstances, BadSetUpsAndHandlesAreRefused) {
+TEST_F(TypesAndInstances, BadSetUpsAndHandlesAreRefused)
+{
     KsInstance handle = nullptr;
     Insert<TestRealTimeProcess>(1, &handle);
     EXPECT_EQ(host->setUpInstance(handle, 0, 0, 0), kHostErrBadArgument);
@@ -168,7 +176,8 @@ TEST_F(TypesAndInstances, BadSetUpsAndHandlesAreRefused) {
     EXPECT_EQ(gProcessesDestroyed, 1);
 }
 
-TEST_F(TypesAndInstances, TheRenderCallbackHandsOverTheHostsBuffersAndFrameCount) {
+TEST_F(TypesAndInstances, TheRenderCallbackHandsOverTheHostsBuffersAndFrameCount)
+{
     KsInstance handle = nullptr;
     TestRealTimeProcess* process = Insert<TestRealTimeProcess>(1, &handle);
     float left[64], right[64], outLeft[64], outRight[64], key[64];
@@ -208,7 +217,8 @@ TEST_F(TypesAndInstances, TheRenderCallbackHandsOverTheHostsBuffersAndFrameCount
     EXPECT_EQ(host->render(offline, &buffers), kHostErrWrongState) << "offline instances render in passes";
 }
 
-TEST_F(TypesAndInstances, MaxQuantumIsTheEnginesLargestBlockOrThirtyTwo) {
+TEST_F(TypesAndInstances, MaxQuantumIsTheEnginesLargestBlockOrThirtyTwo)
+{
     KsInstance handle = nullptr;
     TestRealTimeProcess* process = Insert<TestRealTimeProcess>(1, &handle);
     const long cases[][2] = {{0, 32}, {-5, 32}, {1, 1}, {1024, 1024}};
@@ -218,7 +228,8 @@ TEST_F(TypesAndInstances, MaxQuantumIsTheEnginesLargestBlockOrThirtyTwo) {
     }
 }
 
-TEST_F(TypesAndInstances, OfflineConnectionsAndPassesAreKeptByTheLibrary) {
+TEST_F(TypesAndInstances, OfflineConnectionsAndPassesAreKeptByTheLibrary)
+{
     KsInstance handle = nullptr;
     TestOfflineProcess* process = Insert<TestOfflineProcess>(2, &handle);
     EXPECT_EQ(process->AttachInput(1, 1), kHostNoError);
@@ -253,4 +264,4 @@ TEST_F(TypesAndInstances, OfflineConnectionsAndPassesAreKeptByTheLibrary) {
     EXPECT_EQ(length, 1000);
 }
 
-}  // namespace
+} // namespace

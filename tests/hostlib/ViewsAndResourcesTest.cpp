@@ -6,14 +6,16 @@ namespace {
 
 class Views : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetLibrary();
         AddViewFactory("PTAdapterView", MakeTestView);
     }
     void TearDown() override { ResetLibrary(); }
 };
 
-TEST_F(Views, TheAdapterDescriptionMakesTheRegisteredViewInsideTheContainer) {
+TEST_F(Views, TheAdapterDescriptionMakesTheRegisteredViewInsideTheContainer)
+{
     CNoResourceView container;
     container.AssignExtent(211, 776);
     Rect bounds;
@@ -39,7 +41,8 @@ TEST_F(Views, TheAdapterDescriptionMakesTheRegisteredViewInsideTheContainer) {
     EXPECT_NE(container.AddDescribedView("!PTAdapterView", 0, 0, 1, 1, 0), nullptr) << "the ID is optional";
 }
 
-TEST_F(Views, MalformedOrUnknownDescriptionsMakeNoView) {
+TEST_F(Views, MalformedOrUnknownDescriptionsMakeNoView)
+{
     CNoResourceView container;
     for (const char* description :
          {"", "!", "PTAdapterView[('NoID')]", "![('NoID')]", "!PTAdapterView[('NoID')", "!PTAdapterView[NoID]",
@@ -50,7 +53,8 @@ TEST_F(Views, MalformedOrUnknownDescriptionsMakeNoView) {
     EXPECT_EQ(container.CountSubviews(), 0);
 }
 
-TEST_F(Views, TheRegistryReplacesANameAndForgetsEverythingAtClose) {
+TEST_F(Views, TheRegistryReplacesANameAndForgetsEverythingAtClose)
+{
     AddViewFactory("Other", MakeTestView);
     EXPECT_EQ(FindViewFactory("Other"), MakeTestView);
     CPlugInView* (*plain)() = [] { return new CPlugInView(); };
@@ -61,7 +65,8 @@ TEST_F(Views, TheRegistryReplacesANameAndForgetsEverythingAtClose) {
     EXPECT_EQ(FindViewFactory("PTAdapterView"), nullptr);
 }
 
-TEST_F(Views, TheContainerPaintsOnlyShownSubviewsThatMeetTheArea) {
+TEST_F(Views, TheContainerPaintsOnlyShownSubviewsThatMeetTheArea)
+{
     CNoResourceView container;
     TestView* top = static_cast<TestView*>(container.AddDescribedView("!PTAdapterView", 0, 0, 100, 50, 0));
     TestView* bottom = static_cast<TestView*>(container.AddDescribedView("!PTAdapterView", 0, 50, 100, 100, 0));
@@ -75,7 +80,8 @@ TEST_F(Views, TheContainerPaintsOnlyShownSubviewsThatMeetTheArea) {
     EXPECT_EQ(bottom->paintCount, 1);
 }
 
-TEST_F(Views, TheProtocolMakesPaintsAndDisposesTheEditorViewAndAttachesPorts) {
+TEST_F(Views, TheProtocolMakesPaintsAndDisposesTheEditorViewAndAttachesPorts)
+{
     WriteResourceFile("KSRSRC1\n");
     ASSERT_EQ(AttachPlugInModule(GetModuleHandleA(nullptr), nullptr), kHostNoError);
     const KsHostProtocol* host = PlugInProtocol();
@@ -109,7 +115,8 @@ TEST_F(Views, TheProtocolMakesPaintsAndDisposesTheEditorViewAndAttachesPorts) {
     RemoveResourceFile();
 }
 
-TEST_F(Views, RemovingAnInstanceTakesItsPortAwayAndDisposesOfItsViewsFirst) {
+TEST_F(Views, RemovingAnInstanceTakesItsPortAwayAndDisposesOfItsViewsFirst)
+{
     WriteResourceFile("KSRSRC1\n");
     ASSERT_EQ(AttachPlugInModule(GetModuleHandleA(nullptr), nullptr), kHostNoError);
     const KsHostProtocol* host = PlugInProtocol();
@@ -135,14 +142,16 @@ TEST_F(Views, RemovingAnInstanceTakesItsPortAwayAndDisposesOfItsViewsFirst) {
 
 class ResourceBracket : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetLibrary();
         WriteResourceFile("KSRSRC1\n");
         hostFile = OpenResourceFile(ResourceFilePathOfTest().c_str());
         ASSERT_NE(hostFile, 0);
         UseResourceFile(hostFile);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ResetLibrary();
         CloseResourceFile(hostFile);
         RemoveResourceFile();
@@ -150,7 +159,8 @@ protected:
     std::uint16_t hostFile = 0;
 };
 
-TEST_F(ResourceBracket, NestedBracketsKeepThePlugInsFileCurrentUntilTheOutermostLeaves) {
+TEST_F(ResourceBracket, NestedBracketsKeepThePlugInsFileCurrentUntilTheOutermostLeaves)
+{
     ASSERT_EQ(AttachPlugInModule(GetModuleHandleA(nullptr), nullptr), kHostNoError);
     const std::uint16_t plugInFile = PlugInResourceFile();
     ASSERT_NE(plugInFile, 0);
@@ -172,7 +182,8 @@ TEST_F(ResourceBracket, NestedBracketsKeepThePlugInsFileCurrentUntilTheOutermost
     EXPECT_EQ(ResourceFileDepth(), 0);
 }
 
-TEST_F(ResourceBracket, ClosingTheFileThatIsCurrentLeavesNoneCurrentAndUnknownFilesAreIgnored) {
+TEST_F(ResourceBracket, ClosingTheFileThatIsCurrentLeavesNoneCurrentAndUnknownFilesAreIgnored)
+{
     std::uint16_t second = OpenResourceFile(ResourceFilePathOfTest().c_str());
     ASSERT_NE(second, 0);
     UseResourceFile(second);
@@ -184,4 +195,4 @@ TEST_F(ResourceBracket, ClosingTheFileThatIsCurrentLeavesNoneCurrentAndUnknownFi
     EXPECT_EQ(OpenResourceFile(nullptr), 0);
 }
 
-}  // namespace
+} // namespace

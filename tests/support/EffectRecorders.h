@@ -8,10 +8,7 @@
 struct KSRecordedEvent {
     int32_t kind;
     int32_t value;
-    bool operator==(const KSRecordedEvent& other) const
-    {
-        return kind == other.kind && value == other.value;
-    }
+    bool operator==(const KSRecordedEvent& other) const { return kind == other.kind && value == other.value; }
 };
 
 struct KSRecordedHostCall {
@@ -29,8 +26,7 @@ struct KSHostRecorder {
     std::vector<KSRecordedHostCall> calls;
     bool answer = true;
 
-    static bool callback(void* userData, int32_t opcode, int32_t index, float value,
-                         int32_t aux1, int32_t aux2)
+    static bool callback(void* userData, int32_t opcode, int32_t index, float value, int32_t aux1, int32_t aux2)
     {
         auto* self = static_cast<KSHostRecorder*>(userData);
         self->calls.push_back({userData, opcode, index, value, aux1, aux2});

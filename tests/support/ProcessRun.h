@@ -7,7 +7,8 @@
 #include <string>
 
 // The folder of the running program, with a trailing separator.
-inline std::string ProgramFolder() {
+inline std::string ProgramFolder()
+{
     char path[MAX_PATH] = {0};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder(path);
@@ -17,7 +18,8 @@ inline std::string ProgramFolder() {
 // Starts a command line that inherits the given standard handles; a null folder keeps this
 // program's current one.
 inline bool StartProcess(std::string command, HANDLE input, HANDLE output, HANDLE error, const char* folder,
-                         PROCESS_INFORMATION* process) {
+                         PROCESS_INFORMATION* process)
+{
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -28,17 +30,19 @@ inline bool StartProcess(std::string command, HANDLE input, HANDLE output, HANDL
 }
 
 struct ProcessRun {
-    DWORD status = 0xFFFFFFFF;  // stays so when the program does not start
-    std::string output;  // standard output and standard error together
+    DWORD status = 0xFFFFFFFF; // stays so when the program does not start
+    std::string output;        // standard output and standard error together
 };
 
 // Runs a command line to its end, with this program's standard input and one pipe for the
 // program's output and errors.
-inline ProcessRun RunProgram(const std::string& command, const char* folder) {
+inline ProcessRun RunProgram(const std::string& command, const char* folder)
+{
     ProcessRun run;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return run;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     PROCESS_INFORMATION process = {};
     const bool started = StartProcess(command, GetStdHandle(STD_INPUT_HANDLE), writeEnd, writeEnd, folder, &process);
@@ -51,9 +55,11 @@ inline ProcessRun RunProgram(const std::string& command, const char* folder) {
         bool ended = false;
         for (;;) {
             DWORD waiting = 0, read = 0;
-            if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr)) break;  // every writer gone
+            if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr))
+                break; // every writer gone
             if (waiting > 0) {
-                if (!ReadFile(readEnd, buffer, waiting < sizeof buffer ? waiting : sizeof buffer, &read, nullptr)) break;
+                if (!ReadFile(readEnd, buffer, waiting < sizeof buffer ? waiting : sizeof buffer, &read, nullptr))
+                    break;
                 run.output.append(buffer, read);
             } else if (ended) {
                 break;

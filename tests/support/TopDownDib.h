@@ -9,7 +9,10 @@
 #include <cstdint>
 
 // The header of such a bitmap, for reading one back with GetDIBits.
-inline BITMAPINFO topDownDibInfo(long width, long height) { return guikit::dibSectionInfo(width, height); }
+inline BITMAPINFO topDownDibInfo(long width, long height)
+{
+    return guikit::dibSectionInfo(width, height);
+}
 
 // A new bitmap of width x height; *bits points at its width x height pixels.
 inline HBITMAP createTopDownDib(long width, long height, void** bits)

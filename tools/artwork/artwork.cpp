@@ -31,9 +31,7 @@ bool operator<(Rgb a, Rgb b)
 
 Rgb scaled(Rgb c, double f)
 {
-    auto ch = [f](uint8_t v) {
-        return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(v * f)), 0, 255));
-    };
+    auto ch = [f](uint8_t v) { return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(v * f)), 0, 255)); };
     return {ch(c.r), ch(c.g), ch(c.b)};
 }
 
@@ -172,12 +170,18 @@ void fillTriangle(Canvas& c, double ax, double ay, double bx, double by, double 
         double d0 = side(ax, ay, bx, by, x, y), d1 = side(bx, by, qx, qy, x, y), d2 = side(qx, qy, ax, ay, x, y);
         return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
     };
-    int x0 = static_cast<int>(std::floor(std::min({ax, bx, qx}))), x1 = static_cast<int>(std::ceil(std::max({ax, bx, qx})));
-    int y0 = static_cast<int>(std::floor(std::min({ay, by, qy}))), y1 = static_cast<int>(std::ceil(std::max({ay, by, qy})));
+    int x0 = static_cast<int>(std::floor(std::min({ax, bx, qx}))),
+        x1 = static_cast<int>(std::ceil(std::max({ax, bx, qx})));
+    int y0 = static_cast<int>(std::floor(std::min({ay, by, qy}))),
+        y1 = static_cast<int>(std::ceil(std::max({ay, by, qy})));
     fillShape(c, x0, y0, x1, y1, colour, inside);
 }
 
-enum class Align { left, centre, right };
+enum class Align {
+    left,
+    centre,
+    right
+};
 
 class Typeface {
 public:
@@ -216,8 +220,8 @@ public:
             for (unsigned row = 0; row < bm.rows; ++row)
                 for (unsigned col = 0; col < bm.width; ++col) {
                     int coverage = bm.buffer[row * bm.pitch + col];
-                    c.mix(pen + g->bitmap_left + static_cast<int>(col), baseline - g->bitmap_top + static_cast<int>(row),
-                          colour, (coverage * 16 + 127) / 255);
+                    c.mix(pen + g->bitmap_left + static_cast<int>(col),
+                          baseline - g->bitmap_top + static_cast<int>(row), colour, (coverage * 16 + 127) / 255);
                 }
             pen += g->advance.x / 64 + tracking;
         }
@@ -265,8 +269,14 @@ void writeBmp(const std::string& path, const Canvas& c)
     const uint32_t offset = 14 + 40 + paletteBytes;
     const uint32_t imageBytes = stride * c.height();
     std::vector<uint8_t> out;
-    auto u16 = [&out](uint32_t v) { out.push_back(v & 0xFF); out.push_back(v >> 8 & 0xFF); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto u16 = [&out](uint32_t v) {
+        out.push_back(v & 0xFF);
+        out.push_back(v >> 8 & 0xFF);
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
     out.push_back('B');
     out.push_back('M');
     u32(offset + imageBytes);
@@ -277,9 +287,9 @@ void writeBmp(const std::string& path, const Canvas& c)
     u32(c.height());
     u16(1);
     u16(8);
-    u32(0);  // BI_RGB
+    u32(0); // BI_RGB
     u32(imageBytes);
-    u32(2835);  // 72 dpi
+    u32(2835); // 72 dpi
     u32(2835);
     u32(n);
     u32(0);
@@ -308,9 +318,12 @@ double tubeShade(int x, int width)
 }
 
 // Row of the 482-step strip at which a level `db` below full scale begins (0 dB is row 0).
-int scaleRow(int db) { return (db * 482 * 2 + 48) / 96; }
+int scaleRow(int db)
+{
+    return (db * 482 * 2 + 48) / 96;
+}
 
-const int kMeterTop = 126;  // frame row of the strips' row 0
+const int kMeterTop = 126; // frame row of the strips' row 0
 
 Canvas strip(int width, int height, Rgb (*colourAt)(int row))
 {
@@ -321,8 +334,14 @@ Canvas strip(int width, int height, Rgb (*colourAt)(int row))
     return c;
 }
 
-Rgb peakColour(int row) { return row <= 9 ? kMeterRed : row <= 79 ? kMeterYellow : kMeterGreen; }
-Rgb rmsColour(int row) { return row <= 79 ? kMeterYellow : kMeterGreen; }
+Rgb peakColour(int row)
+{
+    return row <= 9 ? kMeterRed : row <= 79 ? kMeterYellow : kMeterGreen;
+}
+Rgb rmsColour(int row)
+{
+    return row <= 79 ? kMeterYellow : kMeterGreen;
+}
 
 Canvas drBar(int width, Rgb colour)
 {
@@ -568,7 +587,7 @@ struct Output {
     Canvas picture;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -37,8 +37,7 @@ BiquadCoefficients design(double sampleRate, int32_t type, double frequency, dou
     return c;
 }
 
-void expectCoefficients(const BiquadCoefficients& expected, const BiquadCoefficients& actual,
-                        double tolerance)
+void expectCoefficients(const BiquadCoefficients& expected, const BiquadCoefficients& actual, double tolerance)
 {
     EXPECT_NEAR(expected.b0, actual.b0, tolerance);
     EXPECT_NEAR(expected.b1, actual.b1, tolerance);
@@ -68,25 +67,27 @@ struct DesignCase {
 TEST(DesignBiquad, GivesTheReferenceCoefficients)
 {
     const DesignCase cases[] = {
-        {48000, kFilterLowpass, 1000, 0.7071, 1,
-         {0.003916123487, 0.007832246974, -1.815339612, 0.003916123487, 0.8310041056}, 1e-9},
+        {48000,
+         kFilterLowpass,
+         1000,
+         0.7071,
+         1,
+         {0.003916123487, 0.007832246974, -1.815339612, 0.003916123487, 0.8310041056},
+         1e-9},
         {48000, kFilterLowpass1, 1000, 0.7071, 2, {0.123024, 0.123024, -0.876976, 0, 0}, 1e-6},
         {48000, kFilterHighpass1, 1000, 0.7071, 2, {1.87698, -1.87698, -0.876976, 0, 0}, 1e-5},
         {48000, kFilterAllpass1, 1000, 0.7071, 2, {-1.75395, 2, -0.876976, 0, 0}, 1e-5},
         {48000, kFilterAllpass, 1000, 0.7071, 2, {1.66201, -3.63068, -1.81534, 2, 0.831004}, 1e-5},
         // 30 kHz is above 95 % of the Nyquist frequency and designs at 20,947.5 Hz.
-        {44100, kFilterLowpass, 30000, 1, 1,
-         {0.921747622, 1.84349524, 1.83207671, 0.921747622, 0.854913778}, 1e-8},
-        {44100, kFilterLowpass, 20947.5, 1, 1,
-         {0.921747622, 1.84349524, 1.83207671, 0.921747622, 0.854913778}, 1e-8},
+        {44100, kFilterLowpass, 30000, 1, 1, {0.921747622, 1.84349524, 1.83207671, 0.921747622, 0.854913778}, 1e-8},
+        {44100, kFilterLowpass, 20947.5, 1, 1, {0.921747622, 1.84349524, 1.83207671, 0.921747622, 0.854913778}, 1e-8},
         {44100, kFilterPeak, 1000, 1, 2, {1.04938, -1.88782, -1.88489, 0.85772, 0.90417}, 1e-5},
         {44100, kFilterLowShelf1, 1000, 1, 2, {1.04954, -0.857257, -0.903861, 0, 0}, 1e-5},
         {44100, kFilterHighShelf1, 1000, 1, 2, {1.90561, -1.7224, -0.816796, 0, 0}, 1e-5},
     };
     for (const DesignCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.frequency << " Hz");
-        expectCoefficients(c.expected, design(c.sampleRate, c.type, c.frequency, c.q, c.gain),
-                           c.tolerance);
+        expectCoefficients(c.expected, design(c.sampleRate, c.type, c.frequency, c.q, c.gain), c.tolerance);
     }
 }
 
@@ -106,8 +107,8 @@ TEST(DesignBiquad, UnknownTypesPassThrough)
 // response at f equals the analog prototype's at tan(π·f/fs) / tan(π·f′/fs) of f′.
 TEST(DesignBiquad, BilinearTypesFollowTheirAnalogPrototypeAcrossTheBand)
 {
-    const int32_t types[] = {kFilterLowpass1, kFilterHighpass1, kFilterAllpass1, kFilterLowpass,
-                             kFilterHighpass, kFilterLowShelf, kFilterHighShelf, kFilterAllpass};
+    const int32_t types[] = {kFilterLowpass1, kFilterHighpass1, kFilterAllpass1,  kFilterLowpass,
+                             kFilterHighpass, kFilterLowShelf,  kFilterHighShelf, kFilterAllpass};
     for (double rate : {22050.0, 44100.0, 96000.0})
         for (double f : {40.0, 1000.0, 7000.0, 0.95 * rate / 2})
             for (double q : {0.5, 0.7071, 4.0})
@@ -122,8 +123,8 @@ TEST(DesignBiquad, BilinearTypesFollowTheirAnalogPrototypeAcrossTheBand)
                             const Complex expected = sign * analog(h * f, type, f, q, gain);
                             const Complex actual = response(c, at, rate);
                             EXPECT_NEAR(0.0, std::abs(actual - expected), 1e-9 * (1 + std::abs(expected)))
-                                << "type " << type << ", rate " << rate << ", f " << f << ", q " << q
-                                << ", gain " << gain << ", at " << at;
+                                << "type " << type << ", rate " << rate << ", f " << f << ", q " << q << ", gain "
+                                << gain << ", at " << at;
                         }
                     }
 }
@@ -137,8 +138,8 @@ TEST(DesignBiquad, BilinearTypesReachTheirAnalogLimitsAtNyquist)
     };
     const double rate = 48000, gain = 3, A = std::sqrt(gain);
     const Case cases[] = {
-        {kFilterLowpass1, 0, false}, {kFilterHighpass1, 1, false}, {kFilterAllpass1, 1, false},
-        {kFilterLowpass, 0, false},  {kFilterHighpass, 1, false},  {kFilterAllpass, 1, false},
+        {kFilterLowpass1, 0, false},    {kFilterHighpass1, 1, false}, {kFilterAllpass1, 1, false},
+        {kFilterLowpass, 0, false},     {kFilterHighpass, 1, false},  {kFilterAllpass, 1, false},
         {kFilterLowShelf, 1 / A, true}, {kFilterHighShelf, A, true},
     };
     for (const Case& c : cases) {
@@ -155,8 +156,8 @@ TEST(DesignBiquad, FirstOrderShelvesKeepTheAnalogGainsAtZeroAndNyquist)
         for (double f : {30.0, 1000.0, 9000.0})
             for (double gain : {0.1, 0.5, 2.0, 10.0})
                 for (int32_t type : {kFilterLowShelf1, kFilterHighShelf1}) {
-                    SCOPED_TRACE(testing::Message() << "type " << type << ", rate " << rate
-                                                    << ", f " << f << ", gain " << gain);
+                    SCOPED_TRACE(testing::Message()
+                                 << "type " << type << ", rate " << rate << ", f " << f << ", gain " << gain);
                     const BiquadCoefficients c = design(rate, type, f, 1, gain);
                     const double atZero = type == kFilterLowShelf1 ? gain : 1.0;
                     EXPECT_NEAR(atZero, magnitude(c, 0, rate), 1e-9 * atZero);
@@ -185,8 +186,8 @@ TEST(DesignBiquad, PeakHasItsGainAtTheFrequencyAndHalfOfItInDecibelsAtTheBandEdg
         for (double f : {50.0, 1000.0, 4000.0})
             for (double q : {0.5, 1.0, 5.0})
                 for (double gain : {0.125, 0.5, 0.9, 1.5, 2.0, 8.0}) {
-                    SCOPED_TRACE(testing::Message() << "rate " << rate << ", f " << f << ", q "
-                                                    << q << ", gain " << gain);
+                    SCOPED_TRACE(testing::Message()
+                                 << "rate " << rate << ", f " << f << ", q " << q << ", gain " << gain);
                     const BiquadCoefficients c = design(rate, kFilterPeak, f, q, gain);
                     EXPECT_NEAR(gain, magnitude(c, f, rate), 1e-9 * gain);
                     EXPECT_NEAR(std::sqrt(gain), magnitude(c, lowerBandEdge(f, q), rate), 1e-9);
@@ -215,8 +216,8 @@ TEST(DesignBiquad, PeakOfUnityGainIsFlat)
 TEST(DesignBiquad, DegenerateArgumentsGiveNonFiniteCoefficients)
 {
     auto finite = [](const BiquadCoefficients& c) {
-        return std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.a1)
-            && std::isfinite(c.b2) && std::isfinite(c.a2);
+        return std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.a1) && std::isfinite(c.b2) &&
+               std::isfinite(c.a2);
     };
     for (int32_t type = kFilterLowpass; type <= kFilterPeak; ++type)
         EXPECT_FALSE(finite(design(44100, type, 1000, 0, 2))) << "q 0, type " << type;
@@ -297,9 +298,8 @@ TEST(BilinearTransform, OfTheAnalogLowpassGivesTheDesignedLowpass)
 TEST(BilinearTransform, MatchesTheAnalogResponseAtThePrewarpFrequency)
 {
     const double sections[][6] = {
-        {0, 0, 1, 1e-8, 2e-4, 1},       {1e-7, 3e-4, 2, 4e-8, 1e-4, 1},
-        {0, 1e-3, 0, 0, 1e-3, 1},       {5e-8, -1e-4, 1, 5e-8, 1e-4, 1},
-        {0, 0, 3, 0, 5e-5, 1},
+        {0, 0, 1, 1e-8, 2e-4, 1},        {1e-7, 3e-4, 2, 4e-8, 1e-4, 1}, {0, 1e-3, 0, 0, 1e-3, 1},
+        {5e-8, -1e-4, 1, 5e-8, 1e-4, 1}, {0, 0, 3, 0, 5e-5, 1},
     };
     for (const auto& s : sections)
         for (double rate : {44100.0, 96000.0})
@@ -313,8 +313,8 @@ TEST(BilinearTransform, MatchesTheAnalogResponseAtThePrewarpFrequency)
 
                 bilinearTransform(c, rate, 0, s[0], s[1], s[2], s[3], s[4], s[5]);
                 const Complex warped(0, 2 * rate * std::tan(kPi * fw / rate));
-                const Complex plain = (s[0] * warped * warped + s[1] * warped + s[2])
-                                    / (s[3] * warped * warped + s[4] * warped + s[5]);
+                const Complex plain =
+                    (s[0] * warped * warped + s[1] * warped + s[2]) / (s[3] * warped * warped + s[4] * warped + s[5]);
                 EXPECT_NEAR(0.0, std::abs(response(c, fw, rate) - plain), 1e-9 * std::abs(plain))
                     << "no prewarp, rate " << rate << ", fw " << fw;
             }

@@ -21,12 +21,11 @@ TEST(TableValueToPosition, InterpolatesRisingAndFallingTablesAndLimitsToTheEnds)
         double x, position;
     };
     const Case cases[] = {
-        {rising, 4, -1, 0},      {rising, 4, 0, 0},       {rising, 4, 0.5, 1.0 / 6},
-        {rising, 4, 1.5, 0.5},   {rising, 4, 3, 5.0 / 6}, {rising, 4, 4, 1},
-        {rising, 4, 5, 1},       {falling, 4, 5, 0},      {falling, 4, 4, 0},
-        {falling, 4, 3, 1.0 / 6}, {falling, 4, 1.5, 0.5}, {falling, 4, 0.5, 5.0 / 6},
-        {falling, 4, 0, 1},      {falling, 4, -1, 1},     {single, 1, 5, 1},
-        {single, 1, 4, 0},       {rising, 0, 3, 0},       {rising, -2, 3, 0},
+        {rising, 4, -1, 0},      {rising, 4, 0, 0},        {rising, 4, 0.5, 1.0 / 6}, {rising, 4, 1.5, 0.5},
+        {rising, 4, 3, 5.0 / 6}, {rising, 4, 4, 1},        {rising, 4, 5, 1},         {falling, 4, 5, 0},
+        {falling, 4, 4, 0},      {falling, 4, 3, 1.0 / 6}, {falling, 4, 1.5, 0.5},    {falling, 4, 0.5, 5.0 / 6},
+        {falling, 4, 0, 1},      {falling, 4, -1, 1},      {single, 1, 5, 1},         {single, 1, 4, 0},
+        {rising, 0, 3, 0},       {rising, -2, 3, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.position, tableValueToPosition(c.table, c.count, c.x), 1e-15)
@@ -57,12 +56,9 @@ struct RangeCase {
 TEST(PositionToValue, MapsLinearAndLogarithmicRangesLimitedToTheRange)
 {
     const RangeCase cases[] = {
-        {0.5f, 0, 10, false, 5},      {1.5f, 0, 10, false, 10},
-        {-0.5f, 0, 10, false, 0},     {0.5f, 20, 20000, true, 632.4554f},
-        {0.5f, 0, 10, true, 0},       {2, 1, 100, true, 100},
-        {0.5f, -1, 10, true, -1},     {0, 10, 0, false, 0},
-        {1, 10, 0, false, 10},        {0, 20, 20000, true, 20},
-        {0.3f, 5, 5, false, 5},
+        {0.5f, 0, 10, false, 5}, {1.5f, 0, 10, false, 10}, {-0.5f, 0, 10, false, 0}, {0.5f, 20, 20000, true, 632.4554f},
+        {0.5f, 0, 10, true, 0},  {2, 1, 100, true, 100},   {0.5f, -1, 10, true, -1}, {0, 10, 0, false, 0},
+        {1, 10, 0, false, 10},   {0, 20, 20000, true, 20}, {0.3f, 5, 5, false, 5},
     };
     for (const RangeCase& c : cases)
         EXPECT_NEAR(c.out, positionToValue(c.in, c.low, c.high, c.logarithmic), 1e-4)
@@ -75,13 +71,19 @@ TEST(PositionToValue, MapsLinearAndLogarithmicRangesLimitedToTheRange)
 TEST(ValueToPosition, MapsLinearAndLogarithmicRangesLimitedToZeroToOne)
 {
     const RangeCase cases[] = {
-        {5, 0, 10, false, 0.5f},          {15, 0, 10, false, 1},
-        {-5, 0, 10, false, 0},            {5, 10, 0, false, 0.5f},
-        {2.5f, 10, 0, false, 0.75f},      {632.455f, 20, 20000, true, 0.5f},
-        {0, 0, 10, true, 0},              {5, 1, 0, true, 0},
-        {-2, 1, 10, true, 0},             {20000, 20, 20000, true, 1},
+        {5, 0, 10, false, 0.5f},
+        {15, 0, 10, false, 1},
+        {-5, 0, 10, false, 0},
+        {5, 10, 0, false, 0.5f},
+        {2.5f, 10, 0, false, 0.75f},
+        {632.455f, 20, 20000, true, 0.5f},
+        {0, 0, 10, true, 0},
+        {5, 1, 0, true, 0},
+        {-2, 1, 10, true, 0},
+        {20000, 20, 20000, true, 1},
         // A zero-width range: above and below the bound are limited to 1 and 0.
-        {6, 5, 5, false, 1},              {4, 5, 5, false, 0},
+        {6, 5, 5, false, 1},
+        {4, 5, 5, false, 0},
     };
     for (const RangeCase& c : cases)
         EXPECT_NEAR(c.out, valueToPosition(c.in, c.low, c.high, c.logarithmic), 1e-6)
@@ -112,13 +114,27 @@ TEST(ParseNumber, ReadsDigitsSeparatorsSignsAndSuffixes)
         float value;
     };
     const Case cases[] = {
-        {"12.5", false, 12.5f},   {"-3,25", false, -3.25f}, {"2k", true, 2000},
-        {"2k", false, 2},         {"4.5k", true, 4500},     {"7m", true, 0.007f},
-        {"7m", false, 7},         {"1.2.3", false, 12.3f},  {"abc", true, 0},
-        {"", true, 0},            {"5-", false, -5},        {"1e3", false, 13},
-        {"1,000.5", false, 1000.5f}, {"3km", true, 0.003f}, {"3mk", true, 3000},
-        {"2K", true, 2},          {"2M", true, 2},          {" + 4 2 ", false, 42},
-        {"0.5", false, 0.5f},     {".25", false, 0.25f},    {"10.", false, 10},
+        {"12.5", false, 12.5f},
+        {"-3,25", false, -3.25f},
+        {"2k", true, 2000},
+        {"2k", false, 2},
+        {"4.5k", true, 4500},
+        {"7m", true, 0.007f},
+        {"7m", false, 7},
+        {"1.2.3", false, 12.3f},
+        {"abc", true, 0},
+        {"", true, 0},
+        {"5-", false, -5},
+        {"1e3", false, 13},
+        {"1,000.5", false, 1000.5f},
+        {"3km", true, 0.003f},
+        {"3mk", true, 3000},
+        {"2K", true, 2},
+        {"2M", true, 2},
+        {" + 4 2 ", false, 42},
+        {"0.5", false, 0.5f},
+        {".25", false, 0.25f},
+        {"10.", false, 10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value, parseNumber(c.text, c.allowSuffix))
@@ -157,13 +173,23 @@ TEST(FloatToFixed24, TruncatesTowardZeroAndClipsAsymmetrically)
         int32_t exponent, sample;
     };
     const Case cases[] = {
-        {0.5, 0, 0x400000},     {1.0, 0, 0x7FFFFF},     {0.99999999, 0, 0x7FFFFF},
-        {5.0, 0, 0x7FFFFF},     {-1.0, 0, -0x800000},   {-7.0, 0, -0x800000},
-        {-0.5, 0, -0x400000},   {4.0, 3, 0x400000},     {-20, 3, -0x800000},
-        {0.25, -1, 0x400000},   {0.3, -1, 0x4CCCCC},    {0, 0, 0},
-        {kInfinity, 0, 0x7FFFFF}, {-kInfinity, 0, -0x800000},
+        {0.5, 0, 0x400000},
+        {1.0, 0, 0x7FFFFF},
+        {0.99999999, 0, 0x7FFFFF},
+        {5.0, 0, 0x7FFFFF},
+        {-1.0, 0, -0x800000},
+        {-7.0, 0, -0x800000},
+        {-0.5, 0, -0x400000},
+        {4.0, 3, 0x400000},
+        {-20, 3, -0x800000},
+        {0.25, -1, 0x400000},
+        {0.3, -1, 0x4CCCCC},
+        {0, 0, 0},
+        {kInfinity, 0, 0x7FFFFF},
+        {-kInfinity, 0, -0x800000},
         // Truncation toward zero on both sides.
-        {1.9 / 8388608, 0, 1},  {-1.9 / 8388608, 0, -1},
+        {1.9 / 8388608, 0, 1},
+        {-1.9 / 8388608, 0, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.sample, floatToFixed24(c.x, c.exponent)) << c.x << ", exponent " << c.exponent;
@@ -192,8 +218,13 @@ TEST(FloatToFixed24, RoundTripLosesLessThanOneStepTowardZero)
 TEST(Sinc, IsOneNearZeroAndSinOverXElsewhere)
 {
     const double cases[][2] = {
-        {0, 1}, {1e-15, 1}, {-1e-15, 1}, {1e-13, 1}, {1, 0.8414709848078965},
-        {-1, 0.8414709848078965}, {3.141592653589793, 0},
+        {0, 1},
+        {1e-15, 1},
+        {-1e-15, 1},
+        {1e-13, 1},
+        {1, 0.8414709848078965},
+        {-1, 0.8414709848078965},
+        {3.141592653589793, 0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(c[1], sinc(c[0]), 1e-16) << c[0];
@@ -223,12 +254,10 @@ TEST(Windows, GiveTheReferenceWeightsAtLengthEight)
         double n, weight;
     };
     const Case cases[] = {
-        {rectangleWindow, 0, 1},          {triangleWindow, 0, 0.125},
-        {hannWindow, 0, 0},               {hammingWindow, 0, 0.07672},
-        {blackmanWindow, 0, 0},           {kaiserBeta5, 0, 0.0367108923},
-        {triangleWindow, 1, 0.375},       {hannWindow, 1, 0.1882550991},
-        {triangleWindow, 7, 0.125},       {hammingWindow, 7, 0.07672},
-        {kaiserBeta5, 7, 0.0367108923},
+        {rectangleWindow, 0, 1},     {triangleWindow, 0, 0.125},     {hannWindow, 0, 0},
+        {hammingWindow, 0, 0.07672}, {blackmanWindow, 0, 0},         {kaiserBeta5, 0, 0.0367108923},
+        {triangleWindow, 1, 0.375},  {hannWindow, 1, 0.1882550991},  {triangleWindow, 7, 0.125},
+        {hammingWindow, 7, 0.07672}, {kaiserBeta5, 7, 0.0367108923},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.weight, c.window(c.n, 8), 1e-10) << "n " << c.n;

@@ -37,13 +37,11 @@ std::vector<double> multiplyOut(const double* roots, int pairs, int32_t complexB
     return poly;
 }
 
-void expectCoefficients(const std::vector<double>& expected, const std::vector<double>& actual,
-                        double tolerance)
+void expectCoefficients(const std::vector<double>& expected, const std::vector<double>& actual, double tolerance)
 {
     ASSERT_EQ(expected.size(), actual.size());
     for (size_t k = 0; k < expected.size(); ++k)
-        EXPECT_NEAR(expected[k], actual[k], tolerance * (1.0 + std::fabs(expected[k])))
-            << "coefficient " << k;
+        EXPECT_NEAR(expected[k], actual[k], tolerance * (1.0 + std::fabs(expected[k]))) << "coefficient " << k;
 }
 
 struct QuadraticCase {
@@ -55,11 +53,7 @@ struct QuadraticCase {
 TEST(SolveQuadratic, GivesRealRootsSmallerFirstOrTheComplexPair)
 {
     const QuadraticCase cases[] = {
-        {-3, 2, 0, 1, 2},
-        {2, 5, 1, -1, 2},
-        {0, 0, 0, -0.0, 0},
-        {-2, 1, 0, 1, 1},
-        {0, 4, 1, 0, 2},
+        {-3, 2, 0, 1, 2}, {2, 5, 1, -1, 2}, {0, 0, 0, -0.0, 0}, {-2, 1, 0, 1, 1}, {0, 4, 1, 0, 2},
     };
     for (const QuadraticCase& c : cases) {
         double out[2];
@@ -107,18 +101,15 @@ TEST(SolveQuartic, GivesTwoPairsWithTheirComplexBits)
         {-10, 35, -50, 24, 0, {1, 2, 3, 4}},
         {4, 6, 4, 1, 0, {-1, -1, -1, -1}},
         {0, 0, 0, -16, 1, {0, 2, 2, -2}},
-        {0, 0, 0, 1, 3, {-0.70710678118654752, 0.70710678118654752, 0.70710678118654752,
-                         0.70710678118654752}},
+        {0, 0, 0, 1, 3, {-0.70710678118654752, 0.70710678118654752, 0.70710678118654752, 0.70710678118654752}},
         {0, -5, 0, 4, 0, {-2, -1, 1, 2}},
         {2, 3, 4, 5, 3, {-1.2878154796, 0.8578967583, 0.2878154796, 1.4160930802}},
     };
     for (const QuarticCase& c : cases) {
         double out[4];
-        EXPECT_EQ(c.result, solveQuartic(out, c.a, c.b, c.c, c.d))
-            << c.a << ", " << c.b << ", " << c.c << ", " << c.d;
+        EXPECT_EQ(c.result, solveQuartic(out, c.a, c.b, c.c, c.d)) << c.a << ", " << c.b << ", " << c.c << ", " << c.d;
         for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(c.out[k], out[k], 1e-9)
-                << c.a << ", " << c.b << ", " << c.c << ", " << c.d << " #" << k;
+            EXPECT_NEAR(c.out[k], out[k], 1e-9) << c.a << ", " << c.b << ", " << c.c << ", " << c.d << " #" << k;
     }
 }
 
@@ -144,7 +135,7 @@ TEST(Solvers, RootsMultipliedOutGiveBackThePolynomial)
         expectCoefficients({c[1], c[0], 1}, multiplyOut(out, 1, bits, false), kRounding);
     }
 
-    const double cubics[][3] = {{-6, 11, -6}, {0, 0, -8}, {-3, 3, -1}, {1, 1, 1},
+    const double cubics[][3] = {{-6, 11, -6},        {0, 0, -8}, {-3, 3, -1},  {1, 1, 1},
                                 {2.5, -0.75, 0.125}, {0, -7, 6}, {-0.3, 4, 10}};
     for (const auto& c : cubics) {
         double out[3];
@@ -152,14 +143,12 @@ TEST(Solvers, RootsMultipliedOutGiveBackThePolynomial)
         expectCoefficients({c[2], c[1], c[0], 1}, multiplyOut(out, 1, result, true), kRounding);
     }
 
-    const double quartics[][4] = {{-10, 35, -50, 24}, {4, 6, 4, 1}, {0, 0, 0, -16},
-                                  {0, 0, 0, 1},       {0, -5, 0, 4}, {2, 3, 4, 5},
-                                  {1, -2, 0.5, 3},    {0, 3, 0, 2},  {-1, 4, -2, 7}};
+    const double quartics[][4] = {{-10, 35, -50, 24}, {4, 6, 4, 1},    {0, 0, 0, -16}, {0, 0, 0, 1},  {0, -5, 0, 4},
+                                  {2, 3, 4, 5},       {1, -2, 0.5, 3}, {0, 3, 0, 2},   {-1, 4, -2, 7}};
     for (const auto& c : quartics) {
         double out[4];
         const int32_t bits = solveQuartic(out, c[0], c[1], c[2], c[3]);
-        expectCoefficients({c[3], c[2], c[1], c[0], 1}, multiplyOut(out, 2, bits, false),
-                           kRounding);
+        expectCoefficients({c[3], c[2], c[1], c[0], 1}, multiplyOut(out, 2, bits, false), kRounding);
     }
 }
 
@@ -190,8 +179,7 @@ TEST(PolynomialToSections, FactorsIntoSectionsWithTheGainSpreadEvenly)
         std::vector<SecondOrderSection> out(count, SecondOrderSection{99, 99, 99});
         polynomialToSections(out.data(), c.coeffs.data(), c.degree, count);
         for (int32_t i = 0; i < count; ++i) {
-            SCOPED_TRACE(testing::Message() << "degree " << c.degree << ", " << count
-                                            << " sections, section " << i);
+            SCOPED_TRACE(testing::Message() << "degree " << c.degree << ", " << count << " sections, section " << i);
             EXPECT_NEAR(c.expected[i].c0, out[i].c0, 1e-9);
             EXPECT_NEAR(c.expected[i].c1, out[i].c1, 1e-9);
             EXPECT_NEAR(c.expected[i].c2, out[i].c2, 1e-9);
@@ -202,9 +190,16 @@ TEST(PolynomialToSections, FactorsIntoSectionsWithTheGainSpreadEvenly)
 TEST(PolynomialToSections, SectionsMultipliedOutGiveBackThePolynomial)
 {
     const std::vector<double> polynomials[] = {
-        {3, -2},           {2, 3, 1},       {1, 0, 5},          {-6, 11, -6, 1},
-        {1, 1, 1, 1},      {8, 0, 0, 2},    {24, -50, 35, -10, 1}, {5, 4, 3, 2, 1},
-        {4, 0, 0, 0, -4},  {1, -3, 0.5, 2, -0.25},
+        {3, -2},
+        {2, 3, 1},
+        {1, 0, 5},
+        {-6, 11, -6, 1},
+        {1, 1, 1, 1},
+        {8, 0, 0, 2},
+        {24, -50, 35, -10, 1},
+        {5, 4, 3, 2, 1},
+        {4, 0, 0, 0, -4},
+        {1, -3, 0.5, 2, -0.25},
     };
     for (const std::vector<double>& poly : polynomials) {
         const int32_t degree = static_cast<int32_t>(poly.size()) - 1;
@@ -237,12 +232,8 @@ TEST(PolynomialToSections, WritesNothingForConstantsHighDegreesOrNoSections)
         int32_t sectionCount;
     };
     const Case cases[] = {
-        {{5, 1e-15}, 1, 2},
-        {{1e-15, 0, 0}, 2, 2},
-        {{7}, 0, 2},
-        {{1, 2, 3, 4, 5, 6}, 5, 3},
-        {{2, 3, 1}, 2, 0},
-        {{2, 3, 1}, 2, -1},
+        {{5, 1e-15}, 1, 2},         {{1e-15, 0, 0}, 2, 2}, {{7}, 0, 2},
+        {{1, 2, 3, 4, 5, 6}, 5, 3}, {{2, 3, 1}, 2, 0},     {{2, 3, 1}, 2, -1},
     };
     for (const Case& c : cases) {
         SecondOrderSection out[3] = {{99, 99, 99}, {99, 99, 99}, {99, 99, 99}};

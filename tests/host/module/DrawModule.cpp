@@ -6,12 +6,19 @@ namespace {
 
 int failures = 0;
 
-void Count(BOOL result) { failures += result ? 0 : 1; }
+void Count(BOOL result)
+{
+    failures += result ? 0 : 1;
+}
 
-FARPROC LookUp(const char* dll, const char* name) { return GetProcAddress(LoadLibraryA(dll), name); }
+FARPROC LookUp(const char* dll, const char* name)
+{
+    return GetProcAddress(LoadLibraryA(dll), name);
+}
 
 // A 16 x 16 picture in a memory DC of its own, a colour per quarter; null when it cannot be made.
-HDC MakeSource(HBITMAP* bitmap) {
+HDC MakeSource(HBITMAP* bitmap)
+{
     HDC source = CreateCompatibleDC(nullptr);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -22,12 +29,14 @@ HDC MakeSource(HBITMAP* bitmap) {
     void* bits = nullptr;
     *bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     auto* pixels = static_cast<DWORD*>(bits);
-    for (int k = 0; k < 256; ++k) pixels[k] = (k % 16 < 8 ? 0x80FF0000u : 0x8000FF00u) | (k / 128 ? 0xFFu : 0u);
+    for (int k = 0; k < 256; ++k)
+        pixels[k] = (k % 16 < 8 ? 0x80FF0000u : 0x8000FF00u) | (k / 128 ? 0xFFu : 0u);
     SelectObject(source, *bitmap);
     return source;
 }
 
-void DrawShapes(HDC dc) {
+void DrawShapes(HDC dc)
+{
     HBRUSH brush = CreateSolidBrush(RGB(200, 30, 30));
     HGDIOBJ oldBrush = SelectObject(dc, brush);
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(20, 20, 220));
@@ -86,7 +95,8 @@ void DrawShapes(HDC dc) {
     DeleteObject(brush);
 }
 
-void DrawTexts(HDC dc) {
+void DrawTexts(HDC dc)
+{
     SetTextColor(dc, RGB(250, 250, 0));
     SetBkColor(dc, RGB(0, 0, 90));
     Count(TextOutA(dc, 2, 92, "Ab", 2));
@@ -113,7 +123,8 @@ void DrawTexts(HDC dc) {
     Count(DrawIconEx(dc, 150, 40, icon, 16, 16, 0, nullptr, DI_NORMAL));
 }
 
-void DrawBitmaps(HDC dc) {
+void DrawBitmaps(HDC dc)
+{
     HBITMAP bitmap = nullptr;
     HDC source = MakeSource(&bitmap);
     HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
@@ -128,11 +139,12 @@ void DrawBitmaps(HDC dc) {
     TRIVERTEX vertices[] = {{120, 130, 0xFF00, 0, 0, 0}, {150, 146, 0, 0, 0xFF00, 0}};
     GRADIENT_RECT gradient = {0, 1};
     Count(GdiGradientFill(dc, vertices, 2, &gradient, 1, GRADIENT_FILL_RECT_H));
-    Count(AlphaBlend(dc, 2, 150, 16, 16, source, 0, 0, 16, 16, blend));  // imported from msimg32
+    Count(AlphaBlend(dc, 2, 150, 16, 16, source, 0, 0, 16, 16, blend)); // imported from msimg32
     // As the kit does: msimg32's functions looked up at run time.
-    auto transparent = reinterpret_cast<decltype(&TransparentBlt)>(
-        reinterpret_cast<void*>(LookUp("msimg32.dll", "TransparentBlt")));
-    auto fill = reinterpret_cast<decltype(&GradientFill)>(reinterpret_cast<void*>(LookUp("msimg32.dll", "GradientFill")));
+    auto transparent =
+        reinterpret_cast<decltype(&TransparentBlt)>(reinterpret_cast<void*>(LookUp("msimg32.dll", "TransparentBlt")));
+    auto fill =
+        reinterpret_cast<decltype(&GradientFill)>(reinterpret_cast<void*>(LookUp("msimg32.dll", "GradientFill")));
     Count(transparent(dc, 20, 150, 16, 16, source, 0, 0, 16, 16, RGB(0, 255, 0)));
     vertices[0].x = 40;
     vertices[0].y = 150;
@@ -140,7 +152,8 @@ void DrawBitmaps(HDC dc) {
     vertices[1].y = 166;
     Count(fill(dc, vertices, 2, &gradient, 1, GRADIENT_FILL_RECT_V));
     DWORD pixels[64];
-    for (int k = 0; k < 64; ++k) pixels[k] = 0x00102030u * static_cast<DWORD>(k % 5);
+    for (int k = 0; k < 64; ++k)
+        pixels[k] = 0x00102030u * static_cast<DWORD>(k % 5);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = 8;
@@ -154,10 +167,12 @@ void DrawBitmaps(HDC dc) {
     DeleteObject(bitmap);
 }
 
-}  // namespace
+} // namespace
 
-// Draws into dc (at least 170 x 170, with a ring of RGB(20, 20, 220) around (110, 120)) and answers how many calls reported a failure.
-extern "C" __declspec(dllexport) int DrawScene(HDC dc) {
+// Draws into dc (at least 170 x 170, with a ring of RGB(20, 20, 220) around (110, 120)) and answers how many calls
+// reported a failure.
+extern "C" __declspec(dllexport) int DrawScene(HDC dc)
+{
     failures = 0;
     DrawShapes(dc);
     DrawTexts(dc);
@@ -166,9 +181,11 @@ extern "C" __declspec(dllexport) int DrawScene(HDC dc) {
 }
 
 // Writes into an 8 x 8, 32-bit bitmap that is selected into no DC; answers the failures.
-extern "C" __declspec(dllexport) int WriteBitmap(HBITMAP bitmap) {
+extern "C" __declspec(dllexport) int WriteBitmap(HBITMAP bitmap)
+{
     DWORD pixels[64];
-    for (int k = 0; k < 64; ++k) pixels[k] = 0x00FF8040u + static_cast<DWORD>(k);
+    for (int k = 0; k < 64; ++k)
+        pixels[k] = 0x00FF8040u + static_cast<DWORD>(k);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = 8;
@@ -183,7 +200,8 @@ extern "C" __declspec(dllexport) int WriteBitmap(HBITMAP bitmap) {
 }
 
 // The current position after lines drawn from it, packed as MAKELONG(x, y).
-extern "C" __declspec(dllexport) LONG PenAfterLines(HDC dc) {
+extern "C" __declspec(dllexport) LONG PenAfterLines(HDC dc)
+{
     MoveToEx(dc, 5, 5, nullptr);
     LineTo(dc, 30, 12);
     const POINT more[] = {{40, 20}, {41, 33}};
@@ -196,12 +214,17 @@ extern "C" __declspec(dllexport) LONG PenAfterLines(HDC dc) {
 }
 
 // What the module's own look-up of dll!name finds.
-extern "C" __declspec(dllexport) FARPROC FindFunction(const char* dll, const char* name) { return LookUp(dll, name); }
+extern "C" __declspec(dllexport) FARPROC FindFunction(const char* dll, const char* name)
+{
+    return LookUp(dll, name);
+}
 
 // Fills the client area of a window through the window's own DC; answers the failures.
-extern "C" __declspec(dllexport) int FillWindow(HWND window, COLORREF colour) {
+extern "C" __declspec(dllexport) int FillWindow(HWND window, COLORREF colour)
+{
     HDC dc = GetDC(window);
-    if (!dc) return 1;
+    if (!dc)
+        return 1;
     RECT client = {};
     GetClientRect(window, &client);
     HBRUSH brush = CreateSolidBrush(colour);
@@ -212,7 +235,8 @@ extern "C" __declspec(dllexport) int FillWindow(HWND window, COLORREF colour) {
 }
 
 // The window that the window's own DC draws on.
-extern "C" __declspec(dllexport) HWND WindowOfItsDC(HWND window) {
+extern "C" __declspec(dllexport) HWND WindowOfItsDC(HWND window)
+{
     HDC dc = GetDC(window);
     HWND reached = WindowFromDC(dc);
     ReleaseDC(window, dc);
@@ -221,7 +245,8 @@ extern "C" __declspec(dllexport) HWND WindowOfItsDC(HWND window) {
 
 // Replaces the DC's clip by the rectangles' intersection (none: no clip); answers what the calls
 // answered, two bits each.
-extern "C" __declspec(dllexport) int SetClip(HDC dc, const RECT* areas, int count) {
+extern "C" __declspec(dllexport) int SetClip(HDC dc, const RECT* areas, int count)
+{
     int answers = SelectClipRgn(dc, nullptr);
     for (int k = 0; k < count; ++k)
         answers = answers * 4 + IntersectClipRect(dc, areas[k].left, areas[k].top, areas[k].right, areas[k].bottom);
@@ -229,4 +254,7 @@ extern "C" __declspec(dllexport) int SetClip(HDC dc, const RECT* areas, int coun
 }
 
 // The DC's clip box as the module finds it.
-extern "C" __declspec(dllexport) int ClipBox(HDC dc, RECT* box) { return GetClipBox(dc, box); }
+extern "C" __declspec(dllexport) int ClipBox(HDC dc, RECT* box)
+{
+    return GetClipBox(dc, box);
+}

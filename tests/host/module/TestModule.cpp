@@ -14,69 +14,93 @@ const char kEditorClass[] = "HostTestEditor";
 
 class TestEditorView : public CCustomView {};
 
-CPlugInView* MakeTestEditorView() { return new TestEditorView(); }
+CPlugInView* MakeTestEditorView()
+{
+    return new TestEditorView();
+}
 
 class HostTestProcess : public virtual CEffectProcess, public CEffectProcessRTAS {
 public:
     ~HostTestProcess() override { CloseEditor(); }
 
-    long PrepareInstance() override {
+    long PrepareInstance() override
+    {
         blockSize = MaxQuantum();
         return kHostNoError;
     }
 
-    void RenderBlock(float** inputs, float** outputs, long frames) override {
+    void RenderBlock(float** inputs, float** outputs, long frames) override
+    {
         const float sign = StoredControlValue(1) > 0 ? -1.0f : 1.0f;
         for (long c = 0; c < OutputChannelCount(); ++c)
-            for (long i = 0; i < frames; ++i) outputs[c][i] = sign * inputs[c][i];
+            for (long i = 0; i < frames; ++i)
+                outputs[c][i] = sign * inputs[c][i];
     }
 
-    long CountControls(short* out) override {
+    long CountControls(short* out) override
+    {
         *out = 4;
         return kHostNoError;
     }
 
-    long CopyControlName(long control, char* out) override {
+    long CopyControlName(long control, char* out) override
+    {
         std::strcpy(out, control >= 1 && control <= 4 ? kControlNames[control - 1] : "");
         return kHostNoError;
     }
 
-    long ReadControlValue(long control, long* out) override {
+    long ReadControlValue(long control, long* out) override
+    {
         switch (control) {
-        case 2: *out = idlePasses; break;
-        case 3: *out = blockSize; break;
-        case 4: *out = SampleRate(); break;
-        default: *out = StoredControlValue(control); break;
+        case 2:
+            *out = idlePasses;
+            break;
+        case 3:
+            *out = blockSize;
+            break;
+        case 4:
+            *out = SampleRate();
+            break;
+        default:
+            *out = StoredControlValue(control);
+            break;
         }
         return kHostNoError;
     }
 
-    long StoreControlValue(long control, long value) override {
+    long StoreControlValue(long control, long value) override
+    {
         OnControlStored(control);
-        if (control == 1) Resize(value > 0 ? 300 : 200, value > 0 ? 160 : 120);
+        if (control == 1)
+            Resize(value > 0 ? 300 : 200, value > 0 ? 160 : 120);
         return CProcess::StoreControlValue(control, value);
     }
 
-    long CopyValueText(long, long value, char* out, long max) override {
+    long CopyValueText(long, long value, char* out, long max) override
+    {
         const char* text = value >= 0 ? "On" : "Off";
         long length = static_cast<long>(std::strlen(text));
-        if (length > max - 1) length = max - 1;
+        if (length > max - 1)
+            length = max - 1;
         out[0] = static_cast<char>(length);
         std::memcpy(out + 1, text, length);
         return kHostNoError;
     }
 
-    long IdlePass() override {
+    long IdlePass() override
+    {
         ++idlePasses;
         return CProcess::IdlePass();
     }
 
-    Rect* ViewBounds(Rect* out) override {
+    Rect* ViewBounds(Rect* out) override
+    {
         *out = Rect{0, 0, height, width};
         return out;
     }
 
-    CPlugInView* MakeEditorView() override {
+    CPlugInView* MakeEditorView() override
+    {
         CNoResourceView* container = new CNoResourceView();
         container->AssignExtent(width, height);
         container->AddDescribedView("!HostTestView[('NoID')]", 0, 0, width, height, 0);
@@ -84,10 +108,12 @@ public:
     }
 
     // The editor is a child window of the port's window, at the port's offset.
-    long AttachViewPort(HostPort port) override {
+    long AttachViewPort(HostPort port) override
+    {
         CloseEditor();
         CProcess::AttachViewPort(port);
-        if (!port) return kHostNoError;
+        if (!port)
+            return kHostNoError;
         short v = 0, h = 0;
         PortOrigin(port, &v, &h);
         WNDCLASSA windowClass = {};
@@ -101,11 +127,14 @@ public:
     }
 
 private:
-    void Resize(short newWidth, short newHeight) {
-        if (newWidth == width && newHeight == height) return;
+    void Resize(short newWidth, short newHeight)
+    {
+        if (newWidth == width && newHeight == height)
+            return;
         width = newWidth;
         height = newHeight;
-        if (!gSDSServer) return;
+        if (!gSDSServer)
+            return;
         SFicSDSToken token = {};
         token.nameID = SDSNameID();
         token.type = kFicTokenSetValue;
@@ -115,8 +144,10 @@ private:
         FicSDSDispatchToken(&token);
     }
 
-    void CloseEditor() {
-        if (editor) DestroyWindow(editor);
+    void CloseEditor()
+    {
+        if (editor)
+            DestroyWindow(editor);
         editor = nullptr;
     }
 
@@ -132,22 +163,31 @@ public:
     long RenderOffline(bool) override { return 0; }
 };
 
-CEffectProcess* MakeHostTestProcess() { return new HostTestProcess(); }
-CEffectProcess* MakeHostTestOfflineProcess() { return new HostTestOfflineProcess(); }
+CEffectProcess* MakeHostTestProcess()
+{
+    return new HostTestProcess();
+}
+CEffectProcess* MakeHostTestOfflineProcess()
+{
+    return new HostTestOfflineProcess();
+}
 
 class HostTestGroup : public CEffectGroup {
 public:
-    HostTestGroup() {
+    HostTestGroup()
+    {
         SetManufacturer("Host Test Maker", MakeOSType("htmk"));
         SetProduct("Host Test Product", 3);
     }
 
-    void SetUpGroup() override {
+    void SetUpGroup() override
+    {
         CEffectGroup::SetUpGroup();
         AddViewFactory("HostTestView", MakeTestEditorView);
     }
 
-    void BuildEffectTypes() override {
+    void BuildEffectTypes() override
+    {
         CEffectTypeRTAS* stereo = new CEffectTypeRTAS(MakeOSType("RTST"), MakeOSType("htpr"), 0x2);
         stereo->SetTypeName("Host Test Stereo");
         stereo->AssignPlugInID(MakeOSType("htpi"));
@@ -163,6 +203,9 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
-CEffectGroup* MakeAdapterGroup() { return new HostTestGroup(); }
+CEffectGroup* MakeAdapterGroup()
+{
+    return new HostTestGroup();
+}
