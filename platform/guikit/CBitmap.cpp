@@ -26,13 +26,7 @@ void CBitmap::adopt(HBITMAP loaded)
         const long w = info.bmWidth;
         const long h = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
         image.reset(w, h);
-        BITMAPINFO layout = {};
-        layout.bmiHeader.biSize = sizeof layout.bmiHeader;
-        layout.bmiHeader.biWidth = w;
-        layout.bmiHeader.biHeight = -h;
-        layout.bmiHeader.biPlanes = 1;
-        layout.bmiHeader.biBitCount = 32;
-        layout.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO layout = guikit::dibSectionInfo(w, h);
         GdiFlush();
         if (image.isValid() &&
             GetDIBits(image.dc(), loaded, 0, static_cast<UINT>(h), image.pixels(), &layout, DIB_RGB_COLORS) == h) {

@@ -5,6 +5,7 @@
 #include "HostModule.h"
 #include "HostWindow.h"
 #include "../support/ProcessRun.h"
+#include "ResourceCounts.h"
 #include "TopDownDib.h"
 
 #include <DAE.h>
@@ -63,51 +64,6 @@ long ThreadWindowCount()
     long count = 0;
     EnumThreadWindows(GetCurrentThreadId(), Counter::TopLevel, reinterpret_cast<LPARAM>(&count));
     return count;
-}
-
-long LiveGdiObjects()
-{
-    // Wine answers GetGuiResources with 0: count the live handles by their table index.
-    long live = 0;
-    for (ULONG_PTR index = 1; index < 0x10000; ++index)
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0)
-            ++live;
-    return live;
-}
-
-// The bytes in use on every heap of the process.
-unsigned long long HeapBytesInUse()
-{
-    HANDLE heaps[64];
-    const DWORD count = GetProcessHeaps(64, heaps);
-    unsigned long long total = 0;
-    for (DWORD i = 0; i < count && i < 64; ++i) {
-        PROCESS_HEAP_ENTRY entry = {};
-        HeapLock(heaps[i]);
-        while (HeapWalk(heaps[i], &entry))
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
-                total += entry.cbData;
-        HeapUnlock(heaps[i]);
-    }
-    return total;
-}
-
-// The pixels a window shows.
-std::vector<DWORD> Capture(HWND window, int width, int height)
-{
-    void* bits = nullptr;
-    HBITMAP bitmap = createTopDownDib(width, height, &bits);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    HDC screen = GetDC(window);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    ReleaseDC(window, screen);
-    const auto* first = static_cast<const DWORD*>(bits);
-    std::vector<DWORD> pixels(first, first + width * height);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    return pixels;
 }
 
 long DifferentPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
@@ -186,14 +142,14 @@ TEST_F(EditorEndToEnd, OpensAtThePortOffsetShowsLiveMetersAndClosesCleanly)
 
     RenderWithIdle(0.5, 0.0);
     RefreshEditor();
-    const std::vector<DWORD> silent = Capture(frameWindow, 211, 776);
+    const std::vector<DWORD> silent = windowPixels(frameWindow, 211, 776);
     RenderWithIdle(0.5, 0.5);
     RefreshEditor();
-    const std::vector<DWORD> loud = Capture(frameWindow, 211, 776);
+    const std::vector<DWORD> loud = windowPixels(frameWindow, 211, 776);
     EXPECT_GT(DifferentPixels(silent, loud), 1000) << "the meters did not move with the audio";
     RenderWithIdle(0.1, 0.5);
     RefreshEditor();
-    EXPECT_LT(DifferentPixels(loud, Capture(frameWindow, 211, 776)), DifferentPixels(silent, loud));
+    EXPECT_LT(DifferentPixels(loud, windowPixels(frameWindow, 211, 776)), DifferentPixels(silent, loud));
 
     ASSERT_EQ(instance->CloseView(), 0);
     EXPECT_FALSE(IsWindow(child));
@@ -213,7 +169,7 @@ struct Leftovers {
 
 Leftovers CountLeftovers()
 {
-    return Leftovers{ThreadWindowCount(), LiveGdiObjects(), static_cast<long long>(HeapBytesInUse())};
+    return Leftovers{ThreadWindowCount(), gdiObjectCount(), static_cast<long long>(heapBytesInUse())};
 }
 
 TEST_F(EditorEndToEnd, AThousandOpensAndClosesLeaveNoWindowGdiObjectOrMemoryBehind)

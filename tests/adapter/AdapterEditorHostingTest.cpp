@@ -8,6 +8,7 @@
 #include "DynamicRangeMeter.h"
 #include "DynamicRangeMeterEditor.h"
 #include "FrameWindowLayer.h"
+#include "ResourceCounts.h"
 #include "TopDownDib.h"
 
 #include <DAE.h>
@@ -23,16 +24,6 @@
 #include <vector>
 
 namespace {
-
-long liveGdiObjects()
-{
-    // Wine answers GetGuiResources with 0: count the live handles by their table index.
-    long live = 0;
-    for (ULONG_PTR index = 1; index < 0x10000; ++index)
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0)
-            ++live;
-    return live;
-}
 
 bool adapterClassRegistered()
 {
@@ -53,24 +44,6 @@ KSEditor* listedEditor()
         return nullptr;
     auto* frame = reinterpret_cast<CFrame*>(GetWindowLongA(gFrameWindows.front(), GWL_USERDATA));
     return frame ? dynamic_cast<KSEditor*>(frame->getEditor()) : nullptr;
-}
-
-// The pixels a window shows, row by row.
-std::vector<DWORD> windowPixels(HWND window, int width, int height)
-{
-    void* bits = nullptr;
-    HBITMAP bitmap = createTopDownDib(width, height, &bits);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    HDC screen = GetDC(window);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    ReleaseDC(window, screen);
-    const auto* first = static_cast<const DWORD*>(bits);
-    std::vector<DWORD> pixels(first, first + width * height);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    return pixels;
 }
 
 // The plug-in's real-time process with the test program as its module; it counts the
@@ -549,10 +522,10 @@ TEST_F(AdapterUI, CreatingAndDestroyingUIsLeavesNoGdiObjectBehind)
         first->CloseWindow();
     };
     cycle();
-    const long before = liveGdiObjects();
+    const long before = gdiObjectCount();
     for (int i = 0; i < 100; ++i)
         cycle();
-    EXPECT_EQ(liveGdiObjects(), before);
+    EXPECT_EQ(gdiObjectCount(), before);
 }
 
 } // namespace

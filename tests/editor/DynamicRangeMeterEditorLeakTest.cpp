@@ -1,6 +1,6 @@
 // Update passes allocate nothing, and neither passes nor opening and closing the editor leave GDI
 // objects or memory behind.
-#include "../guikit/GdiCount.h"
+#include "ResourceCounts.h"
 #include "DynamicRangeMeterEditorFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,23 +35,6 @@ long allocations = 0;
 }
 
 namespace {
-
-// The bytes in use on every heap of the process.
-unsigned long long heapBytesInUse()
-{
-    HANDLE heaps[64];
-    const DWORD count = GetProcessHeaps(64, heaps);
-    unsigned long long total = 0;
-    for (DWORD i = 0; i < count && i < 64; ++i) {
-        PROCESS_HEAP_ENTRY entry = {};
-        HeapLock(heaps[i]);
-        while (HeapWalk(heaps[i], &entry))
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
-                total += entry.cbData;
-        HeapUnlock(heaps[i]);
-    }
-    return total;
-}
 
 // Readings that swing between two states, so that every view of the editor changes each pass.
 void swing(FixedReadingsMeter& meter, bool high)

@@ -1,4 +1,4 @@
-#include "GdiCount.h"
+#include "ResourceCounts.h"
 #include "KitFixtures.h"
 
 #include <gtest/gtest.h>

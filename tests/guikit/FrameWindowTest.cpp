@@ -1,5 +1,5 @@
 #include "FrameWindowLayer.h"
-#include "GdiCount.h"
+#include "ResourceCounts.h"
 #include "KitFixtures.h"
 
 #include <gtest/gtest.h>

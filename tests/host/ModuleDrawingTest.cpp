@@ -1,6 +1,7 @@
 #include "HostFixture.h"
 #include "ImportSlots.h"
 #include "ModuleDrawing.h"
+#include "TopDownDib.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -23,14 +24,8 @@ class Canvas {
 public:
     Canvas()
     {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = kSize;
-        info.bmiHeader.biHeight = -kSize;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
         dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bitmap = createTopDownDib(kSize, kSize, &bits);
         original = SelectObject(dc, bitmap);
         auto* pixels = static_cast<std::uint32_t*>(bits);
         for (int k = 0; k < kSize * kSize; ++k)

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 // The header of such a bitmap, for reading one back with GetDIBits.
 inline BITMAPINFO topDownDibInfo(long width, long height)
@@ -26,4 +27,22 @@ inline HBITMAP createTopDownDib(long width, long height, void** bits)
 inline uint32_t dibPixel(unsigned red, unsigned green, unsigned blue)
 {
     return (red << 16) | (green << 8) | blue;
+}
+
+// The pixels a window shows, row by row.
+inline std::vector<DWORD> windowPixels(HWND window, int width, int height)
+{
+    void* bits = nullptr;
+    HBITMAP bitmap = createTopDownDib(width, height, &bits);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HDC screen = GetDC(window);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ReleaseDC(window, screen);
+    const auto* first = static_cast<const DWORD*>(bits);
+    std::vector<DWORD> pixels(first, first + width * height);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return pixels;
 }
