@@ -120,9 +120,13 @@ if [ -z "$converted" ]; then
   exec wine "$bin/ksmeter.exe" "${args[@]}"
 fi
 # Messages name the user's file, not the converted copy. The paths are taken literally: a file
-# name may hold any character a pattern would read as its own.
+# name may hold any character a pattern would read as its own. Wine's own processes may keep the
+# output open long after the meter has ended, so each filter ends at a line of the wrapper's
+# own, written once the meter is done, and is waited for by its id.
+end_line="ksmeter-wrapper-end-$$-$RANDOM$RANDOM"
 name_the_input() {
-  FROM=$converted TO=$input awk '{
+  FROM=$converted TO=$input END=$end_line awk '$0 == ENVIRON["END"] { exit }
+  {
     out = ""; rest = $0
     while ((i = index(rest, ENVIRON["FROM"])) > 0) {
       out = out substr(rest, 1, i - 1) ENVIRON["TO"]
@@ -131,7 +135,14 @@ name_the_input() {
     print out rest; fflush()
   }'
 }
-wine "$bin/ksmeter.exe" "${args[@]}" > >(name_the_input) 2> >(name_the_input >&2)
+exec 3> >(name_the_input)
+out_filter=$!
+exec 4> >(name_the_input >&2)
+err_filter=$!
+wine "$bin/ksmeter.exe" "${args[@]}" >&3 2>&4 3>&- 4>&-
 status=$?
-wait
+printf '%s\n' "$end_line" >&3
+printf '%s\n' "$end_line" >&4
+exec 3>&- 4>&-
+wait "$out_filter" "$err_filter"
 exit $status

@@ -53,6 +53,11 @@ sox -n -r 32000 -c 2 -e floating-point -b 32 "$work/from-ffmpeg.wav" synth 1.5 s
 expect "a FLAC file is converted and metered" 0 "Metered 1.0 s of stereo 32-bit float, 44100 Hz" \
   "$bin/ksmeter" -o "$work/tone.png" "$work/tone.flac"
 [ -s "$work/tone.png" ] || { echo "FAILED: no picture of the FLAC file"; failures=$((failures + 1)); }
+# Read at once after the wrapper ends, as a script would: every line is there by then.
+"$bin/ksmeter" -o "$work/tone3.png" "$work/tone.flac" >"$work/tone3.out" 2>/dev/null
+"$bin/ksmeter" -o "$work/three2.png" "$work/three.flac" >/dev/null 2>"$work/three2.err"
+grep -q "^Picture: $work/tone3.png" "$work/tone3.out" && grep -q "has 3 channels" "$work/three2.err" ||
+  { echo "FAILED: the converted runs' lines came after the wrapper ended"; failures=$((failures + 1)); }
 expect "the meter's own refusal names the user's file" 4 "'$work/three.flac' has 3 channels" \
   "$bin/ksmeter" -o "$work/three.png" "$work/three.flac"
 cp "$work/three.flac" "$work/a|b&c.flac"
