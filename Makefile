@@ -4,7 +4,6 @@
 # built-in programme into out/demo.png.
 SHELL := /bin/bash
 TOP := $(CURDIR)
-WINE_ENV := WINEPREFIX=$(TOP)/build/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 JOBS ?= $(shell nproc)
 
 .PHONY: setup build build-win32 build-native test test-win32 test-native test-native-tsan bench \
@@ -23,14 +22,13 @@ build-native: setup
 
 build: build-win32 build-native
 
-# Wine's server stays up for the whole run (each program would otherwise wait for it) and is
-# stopped afterwards, whatever the tests did.
+# Wine's server and one Wine desktop stay up for the whole run, the build's test discovery
+# included (each program would otherwise wait for the server, and the desktop would hold a
+# test's output open), and are stopped afterwards, whatever the tests did.
 test-win32: setup
-	@$(WINE_ENV) wineserver -p; $(WINE_ENV) wine wineboot </dev/null >/dev/null 2>&1; \
-	status=0; \
-	cmake --preset win32 >/dev/null && cmake --build --preset win32 -j $(JOBS) && \
-	  ctest --preset win32 -j $(JOBS) || status=$$?; \
-	$(WINE_ENV) wineserver -k; exit $$status
+	cmake --preset win32 >/dev/null
+	cmake/wine-session.sh --server \
+	  sh -c 'cmake --build --preset win32 -j $(JOBS) && ctest --preset win32 -j $(JOBS)'
 
 test-native: build-native
 	ctest --preset native -j $(JOBS)
@@ -44,16 +42,13 @@ test-native-tsan: setup
 
 test: test-win32 test-native test-native-tsan
 
-# The meter command runs under the build's own prefix, whose server stays up for the run as for
-# the tests and is stopped afterwards.
+# The meter command runs under the build's own prefix, with its desktop's output nowhere; for
+# one program a server kept up would cost more than it saves.
 demo: setup
-	@$(WINE_ENV) wineserver -p; $(WINE_ENV) wine wineboot </dev/null >/dev/null 2>&1; \
-	status=0; \
-	cmake --preset win32 >/dev/null && \
-	  cmake --build --preset win32 -j $(JOBS) --target DynamicRangeMeter ksmeter && \
-	  mkdir -p out && $(WINE_ENV) build/win32/bin/ksmeter -o out/demo.png || status=$$?; \
-	$(WINE_ENV) wineserver -k; \
-	[ $$status -eq 0 ] && echo "demo: the meter after the built-in programme is in $(TOP)/out/demo.png"; exit $$status
+	@[ -f build/win32/build.ninja ] || cmake --preset win32 >/dev/null
+	@cmake --build --preset win32 -j $(JOBS) --target DynamicRangeMeter ksmeter >/dev/null
+	@mkdir -p out && cmake/wine-session.sh build/win32/bin/ksmeter -o out/demo.png
+	@echo "demo: the meter after the built-in programme is in $(TOP)/out/demo.png"
 
 bench: build-native
 	@for b in build/native/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true

@@ -10,7 +10,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/meter-command-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 wav=$work/long.wav
 
-report=$("$top/cmake/wine-run.sh" "$build/bin/bench_meter_command.exe" "Z:${wav//\//\\}")
+# One desktop for the run, whose output is not the one read here.
+report=$("$top/cmake/wine-session.sh" "$top/cmake/wine-run.sh" "$build/bin/bench_meter_command.exe" "Z:${wav//\//\\}")
 echo "$report"
 metered=$(awk '/^metering it/ { print $(NF - 5) }' <<<"$report")
 
