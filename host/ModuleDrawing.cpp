@@ -220,10 +220,17 @@ BOOL Succeeds(Arguments...)
     return TRUE;
 }
 
-// The DIB calls answer the number of rows they would have copied.
-int SourceRows(HDC, int, int, int, int, int, int, int, int sh, const VOID*, const BITMAPINFO*, UINT, DWORD)
+// The DIB calls answer the number of rows they would have copied; a stretch answers all of the
+// picture's when the rows it is given from (upwards for a negative height) reach into it.
+int PictureRows(HDC, int, int, int, int, int, int sy, int, int sh, const VOID* bits, const BITMAPINFO* info, UINT,
+                DWORD)
 {
-    return std::abs(sh);
+    if (!bits || !info)
+        return 0;
+    const LONG rows = info->bmiHeader.biSize == sizeof(BITMAPCOREHEADER)
+                          ? reinterpret_cast<const BITMAPCOREHEADER*>(info)->bcHeight
+                          : std::abs(info->bmiHeader.biHeight);
+    return std::min(sy, sy + sh) < rows && std::max(sy, sy + sh) > 0 ? rows : 0;
 }
 
 int RowsGiven(HDC, int, int, DWORD, DWORD, int, int, UINT, UINT rows, const VOID*, const BITMAPINFO*, UINT)
@@ -342,7 +349,7 @@ std::vector<Gate>& Gates()
         Draws<&::TransparentBlt, Succeeds>("msimg32.dll", "TransparentBlt"),
         Draws<&::AlphaBlend, Succeeds>("msimg32.dll", "AlphaBlend"),
         Draws<&::GradientFill, Succeeds>("msimg32.dll", "GradientFill"),
-        Draws<&::StretchDIBits, SourceRows>("gdi32.dll", "StretchDIBits"),
+        Draws<&::StretchDIBits, PictureRows>("gdi32.dll", "StretchDIBits"),
         Draws<&::SetDIBitsToDevice, RowsGiven>("gdi32.dll", "SetDIBitsToDevice"),
         Draws<&::SetDIBits, BitmapRowsGiven>("gdi32.dll", "SetDIBits"),
         Draws<&::SetBitmapBits, BytesGiven>("gdi32.dll", "SetBitmapBits"),
