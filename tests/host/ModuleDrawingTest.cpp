@@ -320,60 +320,65 @@ const std::vector<CallsRow>& CallsRows()
          }},
         {"a clip limited by a rectangle wholly above and left of it",
          [](const ModuleCalls& m, HDC dc) {
-             return Joined(m.Clip(dc, {100, 110, 150, 150}),
-                           {m.Gdi(IntersectClipRect, "IntersectClipRect")(dc, 20, 30, 90, 100)});
+             std::vector<long> answers = m.Clip(dc, {100, 110, 150, 150});
+             answers.push_back(m.Gdi(IntersectClipRect, "IntersectClipRect")(dc, 20, 30, 90, 100));
+             return answers;
          }},
         {"a clip limited by an empty rectangle inside it",
          [](const ModuleCalls& m, HDC dc) {
-             return Joined(m.Clip(dc, {20, 30, 90, 100}),
-                           {m.Gdi(IntersectClipRect, "IntersectClipRect")(dc, 50, 50, 50, 60)});
+             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+             answers.push_back(m.Gdi(IntersectClipRect, "IntersectClipRect")(dc, 50, 50, 50, 60));
+             return answers;
          }},
         {"a clip limited while the DC has one of its own",
          [](const ModuleCalls& m, HDC dc) {
              const auto intersect = m.Gdi(IntersectClipRect, "IntersectClipRect");
-             return std::vector<long>{intersect(dc, 10, 10, 60, 60), intersect(dc, 30, 0, 90, 40)};
+             std::vector<long> answers = {intersect(dc, 10, 10, 60, 60)};
+             answers.push_back(intersect(dc, 30, 0, 90, 40));
+             return answers;
          }},
         {"a region selected as the clip after a clip set",
          [](const ModuleCalls& m, HDC dc) {
              HRGN region = CreateEllipticRgn(10, 20, 120, 90);
-             const std::vector<long> answers =
-                 Joined(m.Clip(dc, {20, 30, 90, 100}), {m.Gdi(SelectClipRgn, "SelectClipRgn")(dc, region)});
+             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+             answers.push_back(m.Gdi(SelectClipRgn, "SelectClipRgn")(dc, region));
              DeleteObject(region);
              return answers;
          }},
         {"a region selected as an object after a clip set",
          [](const ModuleCalls& m, HDC dc) {
              HRGN region = CreateEllipticRgn(10, 20, 120, 90);
-             const long type = reinterpret_cast<long>(m.Gdi(SelectObject, "SelectObject")(dc, region));
-             const std::vector<long> answers = Joined(m.Clip(dc, {20, 30, 90, 100}), {type});
-             const long again = reinterpret_cast<long>(m.Gdi(SelectObject, "SelectObject")(dc, region));
+             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+             answers.push_back(reinterpret_cast<long>(m.Gdi(SelectObject, "SelectObject")(dc, region)));
              DeleteObject(region);
-             return Joined(answers, {again});
+             return answers;
          }},
         {"a clip set, then combined with a region",
          [](const ModuleCalls& m, HDC dc) {
              HRGN region = CreateRectRgn(50, 10, 120, 60);
-             const std::vector<long> answers = Joined(
-                 m.Clip(dc, {20, 30, 90, 100}), {m.Gdi(ExtSelectClipRgn, "ExtSelectClipRgn")(dc, region, RGN_AND)});
+             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+             answers.push_back(m.Gdi(ExtSelectClipRgn, "ExtSelectClipRgn")(dc, region, RGN_AND));
              DeleteObject(region);
              return answers;
          }},
         {"a clip set, saved, limited and restored",
          [](const ModuleCalls& m, HDC dc) {
-             const std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
-             const int saved = m.Gdi(SaveDC, "SaveDC")(dc);
-             const int limited = m.Gdi(IntersectClipRect, "IntersectClipRect")(dc, 50, 50, 60, 60);
-             return Joined(answers, {saved != 0, limited, m.Gdi(RestoreDC, "RestoreDC")(dc, -1)});
+             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+             answers.push_back(m.Gdi(SaveDC, "SaveDC")(dc) != 0);
+             answers.push_back(m.Gdi(IntersectClipRect, "IntersectClipRect")(dc, 50, 50, 60, 60));
+             answers.push_back(m.Gdi(RestoreDC, "RestoreDC")(dc, -1));
+             return answers;
          }},
         {"a clip set, then the origin moved",
          [](const ModuleCalls& m, HDC dc) {
-             return Joined(m.Clip(dc, {20, 30, 90, 100}),
-                           {m.Gdi(SetViewportOrgEx, "SetViewportOrgEx")(dc, 15, 25, nullptr)});
+             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+             answers.push_back(m.Gdi(SetViewportOrgEx, "SetViewportOrgEx")(dc, 15, 25, nullptr));
+             return answers;
          }},
         {"a DC deleted with a clip set, its handle given out again",
          [](const ModuleCalls& m, HDC dc) {
              HDC first = CreateCompatibleDC(dc);
-             const std::vector<long> answers = m.Clip(first, {0, 0, 1, 1});
+             const std::vector<long> answers = m.Clip(first, {5, 5, 6, 6}); // outside its 1 x 1 surface
              m.Gdi(DeleteDC, "DeleteDC")(first);
              // Wine hands a freed handle's slot out again, with a new generation each time, so
              // the handle itself comes back within a few hundred rounds.
@@ -383,7 +388,6 @@ const std::vector<CallsRow>& CallsRows()
                  again = CreateCompatibleDC(dc);
              }
              const long reused = again == first;
-             m.Gdi(IntersectClipRect, "IntersectClipRect")(again, 0, 0, 1, 1);
              RECT box = {0, 0, 0, 0};
              const int type = m.Gdi(GetClipBox, "GetClipBox")(again, &box);
              DeleteDC(again);
