@@ -292,6 +292,15 @@ std::vector<long> BoxOf(int type, const RECT& box)
     return {type, box.left, box.top, box.right, box.bottom};
 }
 
+// A clip set as the kit sets it, then a region handed to a call (and deleted); what both answered.
+std::vector<long> ClipThenRegion(const ModuleCalls& m, HDC dc, HRGN region, const std::function<long(HDC, HRGN)>& call)
+{
+    std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+    answers.push_back(call(dc, region));
+    DeleteObject(region);
+    return answers;
+}
+
 // A copy of an 8 x 8 picture's rows from sy, upwards for a negative height sh, onto rows from y.
 std::vector<long> StretchRows(const ModuleCalls& m, HDC dc, int y, int h, int sy, int sh)
 {
@@ -339,27 +348,21 @@ const std::vector<CallsRow>& CallsRows()
          }},
         {"a region selected as the clip after a clip set",
          [](const ModuleCalls& m, HDC dc) {
-             HRGN region = CreateEllipticRgn(10, 20, 120, 90);
-             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
-             answers.push_back(m.Gdi(SelectClipRgn, "SelectClipRgn")(dc, region));
-             DeleteObject(region);
-             return answers;
+             return ClipThenRegion(m, dc, CreateEllipticRgn(10, 20, 120, 90), [&m](HDC dc, HRGN region) {
+                 return m.Gdi(SelectClipRgn, "SelectClipRgn")(dc, region);
+             });
          }},
         {"a region selected as an object after a clip set",
          [](const ModuleCalls& m, HDC dc) {
-             HRGN region = CreateEllipticRgn(10, 20, 120, 90);
-             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
-             answers.push_back(reinterpret_cast<long>(m.Gdi(SelectObject, "SelectObject")(dc, region)));
-             DeleteObject(region);
-             return answers;
+             return ClipThenRegion(m, dc, CreateEllipticRgn(10, 20, 120, 90), [&m](HDC dc, HRGN region) {
+                 return reinterpret_cast<long>(m.Gdi(SelectObject, "SelectObject")(dc, region));
+             });
          }},
         {"a clip set, then combined with a region",
          [](const ModuleCalls& m, HDC dc) {
-             HRGN region = CreateRectRgn(50, 10, 120, 60);
-             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
-             answers.push_back(m.Gdi(ExtSelectClipRgn, "ExtSelectClipRgn")(dc, region, RGN_AND));
-             DeleteObject(region);
-             return answers;
+             return ClipThenRegion(m, dc, CreateRectRgn(50, 10, 120, 60), [&m](HDC dc, HRGN region) {
+                 return m.Gdi(ExtSelectClipRgn, "ExtSelectClipRgn")(dc, region, RGN_AND);
+             });
          }},
         {"a clip set, saved, limited and restored",
          [](const ModuleCalls& m, HDC dc) {
