@@ -208,10 +208,9 @@ void MeterRun::UpdateBeforePicture()
 bool MeterRun::Take(const std::string& path)
 {
     UpdateBeforePicture();
-    drawing.SetDrawing(true);
+    const ModuleDrawing::On forPicture(drawing);
     HostWindow::PumpMessages();
     std::vector<unsigned char> png = EncodePng(CaptureWindow(window.Handle()));
-    drawing.SetDrawing(!drawingGated);
     if (png.empty())
         return false;
     pictures.push_back({path, std::move(png)});

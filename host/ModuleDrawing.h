@@ -28,6 +28,19 @@ public:
     void SetDrawing(bool on);
     bool Drawing() const;
 
+    // Drawing on for as long as it lives (a picture), then as it was.
+    class On {
+    public:
+        explicit On(ModuleDrawing& drawing) : drawing(drawing), was(drawing.Drawing()) { drawing.SetDrawing(true); }
+        ~On() { drawing.SetDrawing(was); }
+        On(const On&) = delete;
+        On& operator=(const On&) = delete;
+
+    private:
+        ModuleDrawing& drawing;
+        const bool was;
+    };
+
 private:
     std::vector<std::pair<DWORD*, DWORD>> slots; // each redirected slot and what it held
 };

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -252,6 +253,262 @@ TEST_F(ModuleDrawingTest, AClipSetWhileOffIsTheDCsOnceDrawingIsOnOrTheModuleRead
         drawing.SetDrawing(true);
         ExpectSameClip(ClipOf(on), expected, "drawing on again");
     }
+}
+
+// The system's functions as the module finds them through its look-up: the gate's stand-ins
+// once it is installed.
+class ModuleCalls {
+public:
+    explicit ModuleCalls(FindFunctionEntry find) : find(find) {}
+    template <typename Function>
+    Function Gdi(Function, const char* name) const
+    {
+        return reinterpret_cast<Function>(reinterpret_cast<void*>(find("gdi32.dll", name)));
+    }
+    template <typename Function>
+    Function User(Function, const char* name) const
+    {
+        return reinterpret_cast<Function>(reinterpret_cast<void*>(find("user32.dll", name)));
+    }
+    // The clip taken away, then limited to the rectangle, as the kit sets it for a view.
+    std::vector<long> Clip(HDC dc, const RECT& area) const
+    {
+        return {Gdi(SelectClipRgn, "SelectClipRgn")(dc, nullptr),
+                Gdi(IntersectClipRect, "IntersectClipRect")(dc, area.left, area.top, area.right, area.bottom)};
+    }
+
+private:
+    FindFunctionEntry find;
+};
+
+std::vector<long> Joined(std::vector<long> first, const std::vector<long>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+std::vector<long> BoxOf(int type, const RECT& box)
+{
+    return {type, box.left, box.top, box.right, box.bottom};
+}
+
+// A clip set as the kit sets it, then a region handed to a call (and deleted); what both answered.
+std::vector<long> ClipThenRegion(const ModuleCalls& m, HDC dc, HRGN region, const std::function<long(HDC, HRGN)>& call)
+{
+    std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+    answers.push_back(call(dc, region));
+    DeleteObject(region);
+    return answers;
+}
+
+// A copy of an 8 x 8 picture's rows from sy, upwards for a negative height sh, onto rows from y.
+std::vector<long> StretchRows(const ModuleCalls& m, HDC dc, int y, int h, int sy, int sh)
+{
+    const DWORD pixels[64] = {};
+    const BITMAPINFO info = topDownDibInfo(8, 8);
+    return {
+        m.Gdi(StretchDIBits, "StretchDIBits")(dc, 10, y, 8, h, 0, sy, 8, sh, pixels, &info, DIB_RGB_COLORS, SRCCOPY)};
+}
+
+// Calls on a DC, and what they answered.
+struct CallsRow {
+    const char* what;
+    std::function<std::vector<long>(const ModuleCalls&, HDC)> calls;
+};
+
+const std::vector<CallsRow>& CallsRows()
+{
+    static const std::vector<CallsRow> rows = {
+        {"an empty rectangle as the first clip",
+         [](const ModuleCalls& m, HDC dc) {
+             return m.Clip(dc, {40, 40, 40, 80});
+         }},
+        {"a rectangle of no height as the first clip",
+         [](const ModuleCalls& m, HDC dc) {
+             return m.Clip(dc, {20, 50, 90, 50});
+         }},
+        {"a clip limited by a rectangle wholly above and left of it",
+         [](const ModuleCalls& m, HDC dc) {
+             std::vector<long> answers = m.Clip(dc, {100, 110, 150, 150});
+             answers.push_back(m.Gdi(IntersectClipRect, "IntersectClipRect")(dc, 20, 30, 90, 100));
+             return answers;
+         }},
+        {"a clip limited by an empty rectangle inside it",
+         [](const ModuleCalls& m, HDC dc) {
+             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+             answers.push_back(m.Gdi(IntersectClipRect, "IntersectClipRect")(dc, 50, 50, 50, 60));
+             return answers;
+         }},
+        {"a clip limited while the DC has one of its own",
+         [](const ModuleCalls& m, HDC dc) {
+             const auto intersect = m.Gdi(IntersectClipRect, "IntersectClipRect");
+             std::vector<long> answers = {intersect(dc, 10, 10, 60, 60)};
+             answers.push_back(intersect(dc, 30, 0, 90, 40));
+             return answers;
+         }},
+        {"a region selected as the clip after a clip set",
+         [](const ModuleCalls& m, HDC dc) {
+             return ClipThenRegion(m, dc, CreateEllipticRgn(10, 20, 120, 90), [&m](HDC dc, HRGN region) {
+                 return m.Gdi(SelectClipRgn, "SelectClipRgn")(dc, region);
+             });
+         }},
+        {"a region selected as an object after a clip set",
+         [](const ModuleCalls& m, HDC dc) {
+             return ClipThenRegion(m, dc, CreateEllipticRgn(10, 20, 120, 90), [&m](HDC dc, HRGN region) {
+                 return reinterpret_cast<long>(m.Gdi(SelectObject, "SelectObject")(dc, region));
+             });
+         }},
+        {"a clip set, then combined with a region",
+         [](const ModuleCalls& m, HDC dc) {
+             return ClipThenRegion(m, dc, CreateRectRgn(50, 10, 120, 60), [&m](HDC dc, HRGN region) {
+                 return m.Gdi(ExtSelectClipRgn, "ExtSelectClipRgn")(dc, region, RGN_AND);
+             });
+         }},
+        {"a clip set, saved, limited and restored",
+         [](const ModuleCalls& m, HDC dc) {
+             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+             answers.push_back(m.Gdi(SaveDC, "SaveDC")(dc) != 0);
+             answers.push_back(m.Gdi(IntersectClipRect, "IntersectClipRect")(dc, 50, 50, 60, 60));
+             answers.push_back(m.Gdi(RestoreDC, "RestoreDC")(dc, -1));
+             return answers;
+         }},
+        {"a clip set, then the origin moved",
+         [](const ModuleCalls& m, HDC dc) {
+             std::vector<long> answers = m.Clip(dc, {20, 30, 90, 100});
+             answers.push_back(m.Gdi(SetViewportOrgEx, "SetViewportOrgEx")(dc, 15, 25, nullptr));
+             return answers;
+         }},
+        {"a DC deleted with a clip set, its handle given out again",
+         [](const ModuleCalls& m, HDC dc) {
+             HDC first = CreateCompatibleDC(dc);
+             const std::vector<long> answers = m.Clip(first, {5, 5, 6, 6}); // outside its 1 x 1 surface
+             m.Gdi(DeleteDC, "DeleteDC")(first);
+             // Wine hands a freed handle's slot out again, with a new generation each time, so
+             // the handle itself comes back within a few hundred rounds.
+             HDC again = CreateCompatibleDC(dc);
+             for (int k = 0; k < 1000 && again != first; ++k) {
+                 DeleteDC(again);
+                 again = CreateCompatibleDC(dc);
+             }
+             const long reused = again == first;
+             RECT box = {0, 0, 0, 0};
+             const int type = m.Gdi(GetClipBox, "GetClipBox")(again, &box);
+             DeleteDC(again);
+             return Joined(Joined(answers, {reused}), BoxOf(type, box));
+         }},
+        {"a clip taken away from a 17th clipped DC",
+         [](const ModuleCalls& m, HDC dc) {
+             std::vector<long> answers = {m.Gdi(IntersectClipRect, "IntersectClipRect")(dc, 0, 0, 10, 10)};
+             std::vector<HDC> others;
+             for (int k = 0; k < 16; ++k) {
+                 others.push_back(CreateCompatibleDC(dc));
+                 answers = Joined(answers, m.Clip(others.back(), {0, 0, 1 + k, 1}));
+             }
+             answers = Joined(answers, m.Clip(dc, {20, 30, 90, 100}));
+             for (HDC other : others) {
+                 RECT box = {0, 0, 0, 0};
+                 answers = Joined(answers, BoxOf(m.Gdi(GetClipBox, "GetClipBox")(other, &box), box));
+                 m.Gdi(DeleteDC, "DeleteDC")(other);
+             }
+             return answers;
+         }},
+        {"a line from the current position",
+         [](const ModuleCalls& m, HDC dc) {
+             MoveToEx(dc, 5, 5, nullptr);
+             return std::vector<long>{m.Gdi(LineTo, "LineTo")(dc, 30, 12)};
+         }},
+        {"text drawn from the current position",
+         [](const ModuleCalls& m, HDC dc) {
+             SetTextAlign(dc, TA_UPDATECP);
+             MoveToEx(dc, 5, 5, nullptr);
+             return std::vector<long>{m.Gdi(TextOutA, "TextOutA")(dc, 0, 0, "Ab", 2)};
+         }},
+        {"an ANSI text measured",
+         [](const ModuleCalls& m, HDC dc) {
+             RECT area = {10, 10, 10, 10};
+             const int height = m.User(DrawTextA, "DrawTextA")(dc, "-12.5", -1, &area, DT_CALCRECT | DT_SINGLELINE);
+             return std::vector<long>{height, area.left, area.top, area.right, area.bottom};
+         }},
+        {"a wide text measured",
+         [](const ModuleCalls& m, HDC dc) {
+             RECT area = {10, 10, 10, 10};
+             const int height = m.User(DrawTextW, "DrawTextW")(dc, L"DR", -1, &area, DT_CALCRECT);
+             return std::vector<long>{height, area.left, area.top, area.right, area.bottom};
+         }},
+        {"an edge drawn that shrinks its rectangle",
+         [](const ModuleCalls& m, HDC dc) {
+             RECT area = {10, 10, 60, 40};
+             const BOOL drawn = m.User(DrawEdge, "DrawEdge")(dc, &area, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+             return std::vector<long>{drawn, area.left, area.top, area.right, area.bottom};
+         }},
+        {"a DIB copied from rows upwards (a negative source height)",
+         [](const ModuleCalls& m, HDC dc) { return StretchRows(m, dc, 10, 8, 8, -8); }},
+        {"a DIB copied upside down (a negative height)",
+         [](const ModuleCalls& m, HDC dc) { return StretchRows(m, dc, 18, -8, 0, 8); }},
+        {"half a DIB copied", [](const ModuleCalls& m, HDC dc) { return StretchRows(m, dc, 10, 4, 2, 4); }},
+        {"a DIB copied from rows above it",
+         [](const ModuleCalls& m, HDC dc) { return StretchRows(m, dc, 10, 8, 0, -8); }},
+    };
+    return rows;
+}
+
+// What calls on a fresh canvas answered, and the clip and the pen they left, as the DC has them
+// once drawing is on again.
+struct CallsOutcome {
+    std::vector<long> answers;
+    std::vector<long> clip;
+    POINT pen;
+};
+
+CallsOutcome Outcome(ModuleDrawing& drawing, const ModuleCalls& module, const CallsRow& row, bool drawingOn)
+{
+    Canvas canvas;
+    drawing.SetDrawing(drawingOn);
+    CallsOutcome outcome = {row.calls(module, canvas.dc), {}, {0, 0}};
+    drawing.SetDrawing(true);
+    RECT box = {0, 0, 0, 0};
+    outcome.clip = BoxOf(GetClipBox(canvas.dc, &box), box);
+    GetCurrentPositionEx(canvas.dc, &outcome.pen);
+    return outcome;
+}
+
+TEST_F(ModuleDrawingTest, WhileOffEachCallAnswersAndLeavesTheClipAndThePenAsWithDrawingOn)
+{
+    ModuleDrawing drawing;
+    ASSERT_TRUE(drawing.Install(module));
+    const ModuleCalls calls(findFunction);
+    for (const CallsRow& row : CallsRows()) {
+        SCOPED_TRACE(row.what);
+        const CallsOutcome on = Outcome(drawing, calls, row, true);
+        const CallsOutcome off = Outcome(drawing, calls, row, false);
+        EXPECT_EQ(off.answers, on.answers);
+        EXPECT_EQ(off.clip, on.clip) << "the clip's type and box";
+        EXPECT_EQ(off.pen.x, on.pen.x);
+        EXPECT_EQ(off.pen.y, on.pen.y);
+    }
+}
+
+TEST_F(ModuleDrawingTest, DrawingIsOffAgainAfterEachPicture)
+{
+    int failures = 0;
+    const std::vector<std::uint32_t> reference = Scene(&failures);
+    ModuleDrawing drawing;
+    ASSERT_TRUE(drawing.Install(module));
+    drawing.SetDrawing(false);
+    for (int picture = 0; picture < 2; ++picture) {
+        {
+            const ModuleDrawing::On forPicture(drawing);
+            EXPECT_TRUE(drawing.Drawing());
+            EXPECT_EQ(Scene(&failures), reference) << "picture " << picture;
+        }
+        EXPECT_FALSE(drawing.Drawing());
+        EXPECT_EQ(Scene(&failures), Untouched()) << "after picture " << picture;
+    }
+    drawing.SetDrawing(true);
+    {
+        const ModuleDrawing::On forPicture(drawing);
+    }
+    EXPECT_TRUE(drawing.Drawing()) << "drawing that was on stays on";
 }
 
 TEST_F(ModuleDrawingTest, UninstallingGivesTheModuleItsImportsBackAndDrawsAgain)

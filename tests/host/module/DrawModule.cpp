@@ -1,5 +1,7 @@
 // A module that draws with every drawing call the host's gate covers, through its imports and
 // through functions it looks up at run time, as the GUI kit does.
+#include "TopDownDib.h"
+
 #include <windows.h>
 
 namespace {
@@ -20,14 +22,8 @@ FARPROC LookUp(const char* dll, const char* name)
 HDC MakeSource(HBITMAP* bitmap)
 {
     HDC source = CreateCompatibleDC(nullptr);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 16;
-    info.bmiHeader.biHeight = -16;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    *bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    *bitmap = createTopDownDib(16, 16, &bits);
     auto* pixels = static_cast<DWORD*>(bits);
     for (int k = 0; k < 256; ++k)
         pixels[k] = (k % 16 < 8 ? 0x80FF0000u : 0x8000FF00u) | (k / 128 ? 0xFFu : 0u);
@@ -154,12 +150,7 @@ void DrawBitmaps(HDC dc)
     DWORD pixels[64];
     for (int k = 0; k < 64; ++k)
         pixels[k] = 0x00102030u * static_cast<DWORD>(k % 5);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 8;
-    info.bmiHeader.biHeight = -8;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    const BITMAPINFO info = topDownDibInfo(8, 8);
     Count(StretchDIBits(dc, 62, 150, 16, 16, 0, 0, 8, 8, pixels, &info, DIB_RGB_COLORS, SRCCOPY) == 8);
     Count(SetDIBitsToDevice(dc, 80, 150, 8, 8, 0, 0, 0, 8, pixels, &info, DIB_RGB_COLORS) == 8);
     DeleteObject(mask);
@@ -186,12 +177,7 @@ extern "C" __declspec(dllexport) int WriteBitmap(HBITMAP bitmap)
     DWORD pixels[64];
     for (int k = 0; k < 64; ++k)
         pixels[k] = 0x00FF8040u + static_cast<DWORD>(k);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 8;
-    info.bmiHeader.biHeight = -8;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    const BITMAPINFO info = topDownDibInfo(8, 8);
     HDC screen = GetDC(nullptr);
     int result = (SetDIBits(screen, bitmap, 0, 4, pixels, &info, DIB_RGB_COLORS) == 4 ? 0 : 1);
     ReleaseDC(nullptr, screen);
