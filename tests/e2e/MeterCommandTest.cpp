@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -101,8 +102,9 @@ int CorrelationMarker(const Picture& p)
 }
 
 // The editor drawn off screen by its own code, its channels reading nothing but the texts given:
-// what a label of the command's picture must read, drawn over the same face.
-Picture EditorShowing(const std::map<int, const char*>& texts)
+// what a label of the command's picture must read, drawn over the same face. In faceOnly, the
+// pixels that no view lies on, which no reading changes.
+Picture EditorShowing(const std::map<int, const char*>& texts, std::vector<bool>* faceOnly = nullptr)
 {
     useProgramBitmaps();
     FixedReadingsMeter meter;
@@ -120,6 +122,15 @@ Picture EditorShowing(const std::map<int, const char*>& texts)
             const COLORREF c = GetPixel(context.getSystemContext(), x, y);
             p.pixels[static_cast<size_t>(y) * width + x] = GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
         }
+    if (faceOnly) {
+        faceOnly->assign(p.pixels.size(), true);
+        for (long k = 0; k < editor.getFrame()->getNbViews(); ++k) {
+            const CRect r = editor.getFrame()->getView(k)->getViewSize();
+            for (long y = std::max(0L, r.top); y < std::min<long>(height, r.bottom); ++y)
+                for (long x = std::max(0L, r.left); x < std::min<long>(width, r.right); ++x)
+                    (*faceOnly)[static_cast<size_t>(y) * width + x] = false;
+        }
+    }
     editor.close();
     return p;
 }
@@ -176,6 +187,26 @@ TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre)
         for (int x = 24; x < 188; ++x)
             litAtTheBottom += Lit(p.At(x, y));
     EXPECT_GT(litAtTheBottom, 20) << "the whole editor is in the picture";
+    // Every row is the editor's: where no view lies, the picture is what the editor draws.
+    std::vector<bool> faceOnly;
+    const Picture drawn = EditorShowing({}, &faceOnly);
+    std::vector<int> rowsUnlike, rowsUnread;
+    for (int y = 0; y < p.height; ++y) {
+        int compared = 0, unlike = 0;
+        for (int x = 0; x < p.width; ++x) {
+            if (!faceOnly[static_cast<size_t>(y) * p.width + x])
+                continue;
+            ++compared;
+            unlike += p.At(x, y) != drawn.At(x, y);
+        }
+        if (compared == 0)
+            rowsUnread.push_back(y);
+        if (unlike > 0)
+            rowsUnlike.push_back(y);
+    }
+    EXPECT_TRUE(rowsUnread.empty()) << rowsUnread.size() << " rows lie under views, from " << rowsUnread.front();
+    EXPECT_TRUE(rowsUnlike.empty()) << rowsUnlike.size() << " rows unlike the editor's, from row " << rowsUnlike.front()
+                                    << " to " << rowsUnlike.back();
     // Peak and RMS (referred to a sine) both read -6 dB.
     for (int x : {kPeakL, kPeakR, kRmsL, kRmsR})
         EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 1) << "column " << x;
