@@ -8,21 +8,49 @@
 #include "WindowPicture.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Digits with an optional sign, point and exponent: no hexadecimal, no "inf", no spaces.
+bool IsDecimal(const std::string& text)
+{
+    size_t k = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    size_t digits = 0;
+    for (; k < text.size() && IsDigit(text[k]); ++k)
+        ++digits;
+    if (k < text.size() && text[k] == '.')
+        for (++k; k < text.size() && IsDigit(text[k]); ++k)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+        ++k;
+        if (k < text.size() && (text[k] == '+' || text[k] == '-'))
+            ++k;
+        const size_t exponent = k;
+        while (k < text.size() && IsDigit(text[k]))
+            ++k;
+        if (k == exponent)
+            return false;
+    }
+    return k == text.size();
+}
+
 bool ParseNumber(const std::string& text, double* value)
 {
-    if (text.empty())
+    if (!IsDecimal(text))
         return false;
-    char* end = nullptr;
-    errno = 0;
-    *value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end && *end == 0 && std::isfinite(*value);
+    *value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(*value);
 }
 
 std::string ProgramFolder()
@@ -38,6 +66,14 @@ std::string Seconds(double seconds)
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", seconds);
     return text;
+}
+
+// A time the user gave, in as many digits as it takes to tell it apart from every other.
+std::string TimeAsGiven(double seconds)
+{
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, seconds);
+    return std::string(text, written.ptr) + " s";
 }
 
 // A picture taken at a time, kept until the run has succeeded, so a failed run writes nothing.
@@ -332,7 +368,7 @@ int MeterRun::Run()
     for (double t : options.pictureTimes)
         if (t > total)
             return Fail(kMeterUsage,
-                        "a picture at " + Seconds(t) + " lies past the end of the audio (" + Seconds(total) + ")");
+                        "a picture at " + TimeAsGiven(t) + " lies past the end of the audio (" + Seconds(total) + ")");
     status = StartModule();
     if (status == kMeterDone)
         status = Play();
@@ -386,7 +422,7 @@ bool ParseMeterOptions(const std::vector<std::string>& arguments, MeterOptions* 
                 *error = "--at takes a time in seconds, 0 or more, not '" + arguments[k] + "'";
                 return false;
             }
-            options->pictureTimes.push_back(number);
+            options->pictureTimes.push_back(number == 0.0 ? 0.0 : number); // "-0" is 0
         } else if (a == "--block") {
             if (!ParseNumber(arguments[++k], &number) || number != std::floor(number) || number < 1 ||
                 number > kLargestMaxBlock) {
