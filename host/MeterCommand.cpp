@@ -76,6 +76,19 @@ std::string TimeAsGiven(double seconds)
     return std::string(text, written.ptr) + " s";
 }
 
+// The frames played when a picture at a time is due: all those that begin before it. In seconds,
+// as the time was checked against the audio's length, so that a time equal to the length is
+// reached by the last frame.
+std::int64_t FramesPlayedAt(double seconds, long rate)
+{
+    auto frames = static_cast<std::int64_t>(std::ceil(seconds * rate));
+    while (frames > 0 && static_cast<double>(frames - 1) / rate >= seconds)
+        --frames;
+    while (static_cast<double>(frames) / rate < seconds)
+        ++frames;
+    return frames;
+}
+
 // A picture taken at a time, kept until the run has succeeded, so a failed run writes nothing.
 struct TakenPicture {
     std::string path;
@@ -294,8 +307,17 @@ int MeterRun::Play()
     std::int64_t played = 0;
     std::int64_t nextIdleMs = kIdleIntervalMs;
     startTick = GetTickCount();
-    while (!gCloseAsked) {
-        const long frames = source->Read(inLeft.data(), inRight.data(), block);
+    for (;;) {
+        for (; nextPicture < times.size() && FramesPlayedAt(times[nextPicture], rate) <= played; ++nextPicture)
+            if (!Take(PicturePathAt(options.output, times[nextPicture])))
+                return Fail(kMeterNoPicture, "the editor's window could not be read");
+        if (gCloseAsked)
+            break;
+        // The blocks keep their places; the one that holds a picture's time is cut there.
+        long frames = block - static_cast<long>(played % block);
+        if (nextPicture < times.size())
+            frames = static_cast<long>(std::min<std::int64_t>(frames, FramesPlayedAt(times[nextPicture], rate) - played));
+        frames = source->Read(inLeft.data(), inRight.data(), frames);
         if (frames < 0)
             return Fail(kMeterBadInput, source->Error());
         if (frames == 0)
@@ -311,11 +333,6 @@ int MeterRun::Play()
             Idle();
             nextIdleMs = (audioMs / kIdleIntervalMs + 1) * kIdleIntervalMs;
         }
-        // In seconds, as the time was checked against the audio's length: a time equal to the
-        // length is reached by the last block.
-        for (; nextPicture < times.size() && times[nextPicture] <= static_cast<double>(played) / rate; ++nextPicture)
-            if (!Take(PicturePathAt(options.output, times[nextPicture])))
-                return Fail(kMeterNoPicture, "the editor's window could not be read");
         ReportProgress(played);
         if (options.live)
             Pace(audioMs);

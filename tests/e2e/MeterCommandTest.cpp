@@ -376,6 +376,32 @@ TEST(MeterCommand, APictureShowsTheAudioOfTheLastMillisecondsBeforeIt)
     }
 }
 
+TEST(MeterCommand, APictureAtATimeShowsTheAudioBeforeItAndNoMoreAtAnyBlockSize)
+{
+    // 8 kHz: 3 ms at -12 dBFS ending at 0.1 s, then 3 ms at -6 dBFS from 0.1 s on.
+    WorkFolder folder;
+    const WavLayout layout = {1, 16, 1, 8000, false};
+    const std::vector<double> burst = SineSamples(kMinus6dB, 1000.0, 8000, 0.01, 1);
+    std::vector<double> samples(8000, 0.0);
+    for (size_t k = 0; k < 24; ++k) {
+        samples[776 + k] = burst[k] / 2;
+        samples[800 + k] = burst[k];
+    }
+    const Picture before = EditorShowing({{kMeterMaxL, "-12.0"}, {kMeterMaxR, "-12.0"}});
+    const Picture all = EditorShowing({{kMeterMaxL, "-6.0"}, {kMeterMaxR, "-6.0"}});
+    for (const char* block : {"7", "512", "8192"}) {
+        SCOPED_TRACE(block);
+        const std::string name = std::string("bursts-") + block;
+        const Metered m = Meter(folder, name, layout, samples, std::string("--at 0.1 --block ") + block);
+        Picture at;
+        ASSERT_TRUE(ReadPicture(folder.File(name + "-0.1s.png"), &at)) << m.run.output;
+        for (const Area& label : {kMaxLabelL, kMaxLabelR}) {
+            EXPECT_TRUE(SameArea(at, label, before, label)) << "before 0.1 s: label at " << label.left;
+            EXPECT_TRUE(SameArea(m.picture, label, all, label)) << "at the end: label at " << label.left;
+        }
+    }
+}
+
 TEST(MeterCommand, APictureAtTheAudiosLengthIsWritten)
 {
     // 0.07 s at 44.1 kHz is 3087 frames, and 0.07 · 44100 in floating point a little more.
