@@ -152,9 +152,8 @@ private:
     HostInstance instance{module}; // last: it goes before the window it shows its editor in
     std::vector<TakenPicture> pictures;
     DWORD startTick = 0;
-    DWORD lastIdleTick = 0;   // the tick count the editor read in its last idle pass
-    std::int64_t runOnMs = 0; // how far the editor's clock has run on past the audio's
-    int progressShown = 0;    // tenths reported
+    DWORD lastIdleTick = 0; // the tick count the editor read in its last idle pass
+    int progressShown = 0;  // tenths reported
 };
 
 int MeterRun::OpenSource()
@@ -245,9 +244,8 @@ void MeterRun::UpdateBeforePicture()
     if (options.live) {
         while (static_cast<LONG>(GetTickCount() - due) < 0 && !gCloseAsked && HostWindow::PumpMessages())
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    } else if (static_cast<LONG>(due - clock.Now()) > 0) {
-        runOnMs += static_cast<LONG>(due - clock.Now());
-        clock.Set(due);
+    } else {
+        clock.RunOnTo(due);
     }
     Idle();
 }
@@ -327,7 +325,7 @@ int MeterRun::Play()
             return Fail(kMeterModuleFailed, "rendering failed with host error " + std::to_string(result));
         played += frames;
         const std::int64_t audioMs = played * 1000 / rate;
-        clock.Set(static_cast<unsigned long>(audioMs + runOnMs));
+        clock.FollowAudio(audioMs);
         // One pass per block at most: a block longer than the interval still gets one.
         if (audioMs >= nextIdleMs) {
             Idle();
