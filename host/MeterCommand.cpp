@@ -314,7 +314,8 @@ int MeterRun::Play()
         // The blocks keep their places; the one that holds a picture's time is cut there.
         long frames = block - static_cast<long>(played % block);
         if (nextPicture < times.size())
-            frames = static_cast<long>(std::min<std::int64_t>(frames, FramesPlayedAt(times[nextPicture], rate) - played));
+            frames =
+                static_cast<long>(std::min<std::int64_t>(frames, FramesPlayedAt(times[nextPicture], rate) - played));
         frames = source->Read(inLeft.data(), inRight.data(), frames);
         if (frames < 0)
             return Fail(kMeterBadInput, source->Error());
