@@ -8,21 +8,49 @@
 #include "WindowPicture.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Digits with an optional sign, point and exponent: no hexadecimal, no "inf", no spaces.
+bool IsDecimal(const std::string& text)
+{
+    size_t k = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    size_t digits = 0;
+    for (; k < text.size() && IsDigit(text[k]); ++k)
+        ++digits;
+    if (k < text.size() && text[k] == '.')
+        for (++k; k < text.size() && IsDigit(text[k]); ++k)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+        ++k;
+        if (k < text.size() && (text[k] == '+' || text[k] == '-'))
+            ++k;
+        const size_t exponent = k;
+        while (k < text.size() && IsDigit(text[k]))
+            ++k;
+        if (k == exponent)
+            return false;
+    }
+    return k == text.size();
+}
+
 bool ParseNumber(const std::string& text, double* value)
 {
-    if (text.empty())
+    if (!IsDecimal(text))
         return false;
-    char* end = nullptr;
-    errno = 0;
-    *value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end && *end == 0 && std::isfinite(*value);
+    *value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(*value);
 }
 
 std::string ProgramFolder()
@@ -38,6 +66,27 @@ std::string Seconds(double seconds)
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", seconds);
     return text;
+}
+
+// A time the user gave, in as many digits as it takes to tell it apart from every other.
+std::string TimeAsGiven(double seconds)
+{
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, seconds);
+    return std::string(text, written.ptr) + " s";
+}
+
+// The frames played when a picture at a time is due: all those that begin before it. In seconds,
+// as the time was checked against the audio's length, so that a time equal to the length is
+// reached by the last frame.
+std::int64_t FramesPlayedAt(double seconds, long rate)
+{
+    auto frames = static_cast<std::int64_t>(std::ceil(seconds * rate));
+    while (frames > 0 && static_cast<double>(frames - 1) / rate >= seconds)
+        --frames;
+    while (static_cast<double>(frames) / rate < seconds)
+        ++frames;
+    return frames;
 }
 
 // A picture taken at a time, kept until the run has succeeded, so a failed run writes nothing.
@@ -103,9 +152,8 @@ private:
     HostInstance instance{module}; // last: it goes before the window it shows its editor in
     std::vector<TakenPicture> pictures;
     DWORD startTick = 0;
-    DWORD lastIdleTick = 0;   // the tick count the editor read in its last idle pass
-    std::int64_t runOnMs = 0; // how far the editor's clock has run on past the audio's
-    int progressShown = 0;    // tenths reported
+    DWORD lastIdleTick = 0; // the tick count the editor read in its last idle pass
+    int progressShown = 0;  // tenths reported
 };
 
 int MeterRun::OpenSource()
@@ -196,9 +244,8 @@ void MeterRun::UpdateBeforePicture()
     if (options.live) {
         while (static_cast<LONG>(GetTickCount() - due) < 0 && !gCloseAsked && HostWindow::PumpMessages())
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    } else if (static_cast<LONG>(due - clock.Now()) > 0) {
-        runOnMs += static_cast<LONG>(due - clock.Now());
-        clock.Set(due);
+    } else {
+        clock.RunOnTo(due);
     }
     Idle();
 }
@@ -257,8 +304,18 @@ int MeterRun::Play()
     std::int64_t played = 0;
     std::int64_t nextIdleMs = kIdleIntervalMs;
     startTick = GetTickCount();
-    while (!gCloseAsked) {
-        const long frames = source->Read(inLeft.data(), inRight.data(), block);
+    for (;;) {
+        for (; nextPicture < times.size() && FramesPlayedAt(times[nextPicture], rate) <= played; ++nextPicture)
+            if (!Take(PicturePathAt(options.output, times[nextPicture])))
+                return Fail(kMeterNoPicture, "the editor's window could not be read");
+        if (gCloseAsked)
+            break;
+        // The blocks keep their places; the one that holds a picture's time is cut there.
+        long frames = block - static_cast<long>(played % block);
+        if (nextPicture < times.size())
+            frames =
+                static_cast<long>(std::min<std::int64_t>(frames, FramesPlayedAt(times[nextPicture], rate) - played));
+        frames = source->Read(inLeft.data(), inRight.data(), frames);
         if (frames < 0)
             return Fail(kMeterBadInput, source->Error());
         if (frames == 0)
@@ -268,17 +325,12 @@ int MeterRun::Play()
             return Fail(kMeterModuleFailed, "rendering failed with host error " + std::to_string(result));
         played += frames;
         const std::int64_t audioMs = played * 1000 / rate;
-        clock.Set(static_cast<unsigned long>(audioMs + runOnMs));
+        clock.FollowAudio(audioMs);
         // One pass per block at most: a block longer than the interval still gets one.
         if (audioMs >= nextIdleMs) {
             Idle();
             nextIdleMs = (audioMs / kIdleIntervalMs + 1) * kIdleIntervalMs;
         }
-        // In seconds, as the time was checked against the audio's length: a time equal to the
-        // length is reached by the last block.
-        for (; nextPicture < times.size() && times[nextPicture] <= static_cast<double>(played) / rate; ++nextPicture)
-            if (!Take(PicturePathAt(options.output, times[nextPicture])))
-                return Fail(kMeterNoPicture, "the editor's window could not be read");
         ReportProgress(played);
         if (options.live)
             Pace(audioMs);
@@ -331,7 +383,7 @@ int MeterRun::Run()
     for (double t : options.pictureTimes)
         if (t > total)
             return Fail(kMeterUsage,
-                        "a picture at " + Seconds(t) + " lies past the end of the audio (" + Seconds(total) + ")");
+                        "a picture at " + TimeAsGiven(t) + " lies past the end of the audio (" + Seconds(total) + ")");
     status = StartModule();
     if (status == kMeterDone)
         status = Play();
@@ -385,7 +437,7 @@ bool ParseMeterOptions(const std::vector<std::string>& arguments, MeterOptions* 
                 *error = "--at takes a time in seconds, 0 or more, not '" + arguments[k] + "'";
                 return false;
             }
-            options->pictureTimes.push_back(number);
+            options->pictureTimes.push_back(number == 0.0 ? 0.0 : number); // "-0" is 0
         } else if (a == "--block") {
             if (!ParseNumber(arguments[++k], &number) || number != std::floor(number) || number < 1 ||
                 number > kLargestMaxBlock) {

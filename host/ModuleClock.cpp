@@ -46,3 +46,17 @@ unsigned long ModuleClock::Now() const
 {
     return gMilliseconds;
 }
+
+void ModuleClock::FollowAudio(std::int64_t audioMs)
+{
+    Set(static_cast<unsigned long>(audioMs + leadMs));
+}
+
+void ModuleClock::RunOnTo(unsigned long tick)
+{
+    const LONG ahead = static_cast<LONG>(tick - Now());
+    if (ahead <= 0)
+        return;
+    leadMs += ahead;
+    Set(tick);
+}

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 class ModuleClock {
 public:
     ModuleClock() = default;
@@ -20,7 +22,14 @@ public:
     void Set(unsigned long milliseconds);
     unsigned long Now() const;
 
+    // While audio plays the module reads the audio's time plus the lead that RunOnTo gave it, so
+    // that its tick count never goes back.
+    void FollowAudio(std::int64_t audioMs);
+    // Runs on without audio to tick, unless the clock is there already, and keeps that lead.
+    void RunOnTo(unsigned long tick);
+
 private:
     DWORD* slot = nullptr; // the module's import slot while installed
     DWORD original = 0;
+    std::int64_t leadMs = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
+
 namespace {
 
 bool OnScreen(HWND window, int width, int height)
@@ -10,6 +12,75 @@ bool OnScreen(HWND window, int width, int height)
     ClientToScreen(window, &origin);
     return origin.x >= 0 && origin.y >= 0 && origin.x + width <= GetSystemMetrics(SM_CXSCREEN) &&
            origin.y + height <= GetSystemMetrics(SM_CYSCREEN);
+}
+
+// The window inside that draws the area: down the first children as long as one covers it all.
+HWND DrawingWindow(HWND window, int width, int height)
+{
+    HWND drawing = window;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_CHILD)) {
+        RECT place = {};
+        GetClientRect(child, &place);
+        if (place.right < width || place.bottom < height)
+            break;
+        drawing = child;
+    }
+    return drawing;
+}
+
+// The place of a child window in its parent's client area.
+POINT PlaceInParent(HWND child)
+{
+    RECT place = {};
+    GetWindowRect(child, &place);
+    POINT corner = {place.left, place.top};
+    ScreenToClient(GetParent(child), &corner);
+    return corner;
+}
+
+void MoveTo(HWND window, int x, int y)
+{
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Repaints an area of the window and copies it into the picture at (x, y).
+bool CopyArea(HWND window, HDC source, HDC copy, const RECT& area, int x, int y)
+{
+    RedrawWindow(window, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return BitBlt(copy, x, y, area.right - area.left, area.bottom - area.top, source, area.left, area.top, SRCCOPY) !=
+           0;
+}
+
+// A window larger than the screen is read in tiles of the screen's size. A window shows only
+// what lies on the screen, and a child window only the part that lies within the screen's size
+// of its parent's corner, so the window's client area goes to the screen's corner and the window
+// that draws moves within its parent to bring each tile there.
+bool CopyInTiles(HWND window, HDC source, HDC copy, int width, int height)
+{
+    const int tileWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int tileHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (tileWidth <= 0 || tileHeight <= 0)
+        return false;
+    RECT place = {};
+    GetWindowRect(window, &place);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    MoveTo(window, place.left - origin.x, place.top - origin.y);
+    HWND drawing = DrawingWindow(window, width, height);
+    const POINT home = drawing != window ? PlaceInParent(drawing) : POINT{0, 0};
+    bool copied = true;
+    for (int top = 0; copied && top < height; top += tileHeight) {
+        for (int left = 0; copied && left < width; left += tileWidth) {
+            if (drawing != window)
+                MoveTo(drawing, home.x - left, home.y - top);
+            const RECT tile = {0, 0, std::min(tileWidth, width - left), std::min(tileHeight, height - top)};
+            copied = CopyArea(window, source, copy, tile, left, top);
+        }
+    }
+    if (drawing != window)
+        MoveTo(drawing, home.x, home.y);
+    MoveTo(window, place.left, place.top);
+    return copied;
 }
 
 } // namespace
@@ -22,50 +93,33 @@ Picture CaptureWindow(HWND window)
         return picture;
     const int width = client.right;
     const int height = client.bottom;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     HDC source = GetDC(window);
     HDC copy = CreateCompatibleDC(source);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(copy, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool copied = bitmap && bits;
+    // A 32-bit bitmap reads back as 0xAARRGGBB pixels, top row first: the picture's layout.
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+    bool copied = bitmap != nullptr;
     if (copied) {
         HGDIOBJ old = SelectObject(copy, bitmap);
-        // The window's surface holds what its children drew, but only where it lies on the
-        // screen. A window taller than the screen is read in bands: each band is moved onto the
-        // screen, then the window goes back. Each band is repainted before it is read (the
-        // editor repaints from what it shows), so that the picture holds nothing older.
-        RECT place = {};
-        GetWindowRect(window, &place);
-        POINT origin = {0, 0};
-        ClientToScreen(window, &origin);
-        const int band = OnScreen(window, width, height) ? height : GetSystemMetrics(SM_CYSCREEN);
-        for (int top = 0; copied && top < height; top += band) {
-            if (band != height)
-                SetWindowPos(window, nullptr, place.left - origin.x, place.top - origin.y - top, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            const int rows = height - top < band ? height - top : band;
-            const RECT area = {0, top, width, top + rows};
-            RedrawWindow(window, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            copied = BitBlt(copy, 0, top, width, rows, source, 0, top, SRCCOPY) != 0;
-        }
-        if (band != height)
-            SetWindowPos(window, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // Each part is repainted before it is read (the editor repaints from what it shows), so
+        // that the picture holds nothing older.
+        const RECT all = {0, 0, width, height};
+        copied = old && (OnScreen(window, width, height) ? CopyArea(window, source, copy, all, 0, 0)
+                                                         : CopyInTiles(window, source, copy, width, height));
         GdiFlush();
         SelectObject(copy, old);
     }
     if (copied) {
-        const auto* from = static_cast<const std::uint32_t*>(bits);
+        picture.pixels.resize(static_cast<size_t>(width) * height);
+        const LONG bytes = static_cast<LONG>(picture.pixels.size() * sizeof(std::uint32_t));
+        copied = GetBitmapBits(bitmap, bytes, picture.pixels.data()) == bytes;
+    }
+    if (copied) {
         picture.width = width;
         picture.height = height;
-        picture.pixels.assign(from, from + static_cast<size_t>(width) * height);
         for (std::uint32_t& pixel : picture.pixels)
             pixel &= 0x00FFFFFF;
+    } else {
+        picture.pixels.clear();
     }
     if (bitmap)
         DeleteObject(bitmap);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -101,8 +102,9 @@ int CorrelationMarker(const Picture& p)
 }
 
 // The editor drawn off screen by its own code, its channels reading nothing but the texts given:
-// what a label of the command's picture must read, drawn over the same face.
-Picture EditorShowing(const std::map<int, const char*>& texts)
+// what a label of the command's picture must read, drawn over the same face. In faceOnly, the
+// pixels that no view lies on, which no reading changes.
+Picture EditorShowing(const std::map<int, const char*>& texts, std::vector<bool>* faceOnly = nullptr)
 {
     useProgramBitmaps();
     FixedReadingsMeter meter;
@@ -120,6 +122,15 @@ Picture EditorShowing(const std::map<int, const char*>& texts)
             const COLORREF c = GetPixel(context.getSystemContext(), x, y);
             p.pixels[static_cast<size_t>(y) * width + x] = GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
         }
+    if (faceOnly) {
+        faceOnly->assign(p.pixels.size(), true);
+        for (long k = 0; k < editor.getFrame()->getNbViews(); ++k) {
+            const CRect r = editor.getFrame()->getView(k)->getViewSize();
+            for (long y = std::max(0L, r.top); y < std::min<long>(height, r.bottom); ++y)
+                for (long x = std::max(0L, r.left); x < std::min<long>(width, r.right); ++x)
+                    (*faceOnly)[static_cast<size_t>(y) * width + x] = false;
+        }
+    }
     editor.close();
     return p;
 }
@@ -176,6 +187,26 @@ TEST(MeterCommand, ASineAtMinus6dBFSPutsBarsAndLabelsWhereItsReadingsAre)
         for (int x = 24; x < 188; ++x)
             litAtTheBottom += Lit(p.At(x, y));
     EXPECT_GT(litAtTheBottom, 20) << "the whole editor is in the picture";
+    // Every row is the editor's: where no view lies, the picture is what the editor draws.
+    std::vector<bool> faceOnly;
+    const Picture drawn = EditorShowing({}, &faceOnly);
+    std::vector<int> rowsUnlike, rowsUnread;
+    for (int y = 0; y < p.height; ++y) {
+        int compared = 0, unlike = 0;
+        for (int x = 0; x < p.width; ++x) {
+            if (!faceOnly[static_cast<size_t>(y) * p.width + x])
+                continue;
+            ++compared;
+            unlike += p.At(x, y) != drawn.At(x, y);
+        }
+        if (compared == 0)
+            rowsUnread.push_back(y);
+        if (unlike > 0)
+            rowsUnlike.push_back(y);
+    }
+    EXPECT_TRUE(rowsUnread.empty()) << rowsUnread.size() << " rows lie under views, from " << rowsUnread.front();
+    EXPECT_TRUE(rowsUnlike.empty()) << rowsUnlike.size() << " rows unlike the editor's, from row " << rowsUnlike.front()
+                                    << " to " << rowsUnlike.back();
     // Peak and RMS (referred to a sine) both read -6 dB.
     for (int x : {kPeakL, kPeakR, kRmsL, kRmsR})
         EXPECT_NEAR(TopOfBar(p, x), RowOf(-6.02), 1) << "column " << x;
@@ -345,6 +376,32 @@ TEST(MeterCommand, APictureShowsTheAudioOfTheLastMillisecondsBeforeIt)
     }
 }
 
+TEST(MeterCommand, APictureAtATimeShowsTheAudioBeforeItAndNoMoreAtAnyBlockSize)
+{
+    // 8 kHz: 3 ms at -12 dBFS ending at 0.1 s, then 3 ms at -6 dBFS from 0.1 s on.
+    WorkFolder folder;
+    const WavLayout layout = {1, 16, 1, 8000, false};
+    const std::vector<double> burst = SineSamples(kMinus6dB, 1000.0, 8000, 0.01, 1);
+    std::vector<double> samples(8000, 0.0);
+    for (size_t k = 0; k < 24; ++k) {
+        samples[776 + k] = burst[k] / 2;
+        samples[800 + k] = burst[k];
+    }
+    const Picture before = EditorShowing({{kMeterMaxL, "-12.0"}, {kMeterMaxR, "-12.0"}});
+    const Picture all = EditorShowing({{kMeterMaxL, "-6.0"}, {kMeterMaxR, "-6.0"}});
+    for (const char* block : {"7", "512", "8192"}) {
+        SCOPED_TRACE(block);
+        const std::string name = std::string("bursts-") + block;
+        const Metered m = Meter(folder, name, layout, samples, std::string("--at 0.1 --block ") + block);
+        Picture at;
+        ASSERT_TRUE(ReadPicture(folder.File(name + "-0.1s.png"), &at)) << m.run.output;
+        for (const Area& label : {kMaxLabelL, kMaxLabelR}) {
+            EXPECT_TRUE(SameArea(at, label, before, label)) << "before 0.1 s: label at " << label.left;
+            EXPECT_TRUE(SameArea(m.picture, label, all, label)) << "at the end: label at " << label.left;
+        }
+    }
+}
+
 TEST(MeterCommand, APictureAtTheAudiosLengthIsWritten)
 {
     // 0.07 s at 44.1 kHz is 3087 frames, and 0.07 · 44100 in floating point a little more.
@@ -483,6 +540,14 @@ TEST(MeterCommand, ArgumentsThatMakeNoCommandAreRefusedBeforeAnythingRuns)
         {"--block 2.5" + output, "not '2.5'"},
         {"--at -1" + output, "--at takes a time in seconds, 0 or more, not '-1'"},
         {"--at 1.5" + output + " " + input, "a picture at 1.5 s lies past the end of the audio (1.0 s)"},
+        {"--at 1e300" + output + " " + input, "a picture at 1e+300 s lies past the end of the audio (1.0 s)"},
+        {"--at 1.0000001" + output + " " + input, "a picture at 1.0000001 s lies past the end"},
+        // Decimal numbers only.
+        {"--at 0x10" + output + " " + input, "--at takes a time in seconds, 0 or more, not '0x10'"},
+        {"--at inf" + output, "not 'inf'"},
+        {"--at 1e" + output, "not '1e'"},
+        {"--at \" 1\"" + output, "not ' 1'"},
+        {"--block 0x10" + output, "not '0x10'"},
         {"--loud" + output, "unknown option '--loud'"},
         {input + " " + input + output, "one audio file at a time"},
         {"-o", "-o needs a value"},

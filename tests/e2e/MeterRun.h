@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../support/ProcessRun.h"
+#include "WindowPicture.h"
 
 #include <windows.h>
 
@@ -13,14 +14,6 @@ using CommandRun = ProcessRun;
 
 // ksmeter.exe from beside this program, with the arguments as a command line.
 CommandRun RunMeterCommand(const std::string& arguments);
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels; // 0xRRGGBB, top row first
-
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
 
 // False when there is no file or it is no PNG.
 bool ReadPicture(const std::string& path, Picture* picture);
