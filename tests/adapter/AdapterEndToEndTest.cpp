@@ -206,6 +206,27 @@ TEST_F(AdapterEndToEnd, AChunkTooShortForTheProgramIsAnsweredAsOneAndChangesNoth
     }
 }
 
+// A record that cannot hold the state compares as one whose payload has another length: equal,
+// with success, whether or not it holds its header.
+TEST_F(AdapterEndToEnd, AChunkTooShortForTheStateComparesEqual)
+{
+    const OSType chunkID = MakeOSType("ksck");
+    ASSERT_EQ(instance->SetControl(kLink, kOn), 0);
+    std::vector<unsigned char> saved;
+    ASSERT_EQ(instance->SaveChunk(chunkID, &saved), 0);
+    std::fill(saved.begin() + 56, saved.end(), 0); // Link off, were any of it compared
+    for (std::int32_t totalSize : {59, 56, 55, 20, 0, -1, INT_MIN}) {
+        std::vector<unsigned char> record(saved);
+        reinterpret_cast<SFicPlugInChunk*>(record.data())->totalSize = totalSize;
+        std::int32_t equal = -1;
+        EXPECT_EQ(module.Protocol().compareChunk(instance->Handle(), reinterpret_cast<SFicPlugInChunk*>(record.data()),
+                                                 &equal),
+                  0)
+            << totalSize;
+        EXPECT_EQ(equal, 1) << totalSize;
+    }
+}
+
 TEST_F(AdapterEndToEnd, ServesThePageTableDocumentThroughTheGroupRoutines)
 {
     std::int32_t length = 0;
