@@ -4,6 +4,7 @@
 // its sign is its text.
 
 #include "StereoMeter.h"
+#include "TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -281,15 +282,6 @@ TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptFlushedSubnorma
     EXPECT_TRUE(modelWentDenormal);
 }
 
-std::vector<float> uniformNoise(size_t frames, float level, std::mt19937& random)
-{
-    std::uniform_real_distribution<float> uniform(-level, level);
-    std::vector<float> samples(frames);
-    for (float& s : samples)
-        s = uniform(random);
-    return samples;
-}
-
 TEST(StereoMeterReferenceTest, HeldPeaksAgreeWhereTheHoldEndsOrThePeakRisesInsideABlock)
 {
     struct Case {
@@ -325,8 +317,8 @@ TEST(StereoMeterReferenceTest, HeldPeaksAgreeWhereTheHoldEndsOrThePeakRisesInsid
             model.samplePeak[0] = model.samplePeak[1] = c.peak;
             meter.holdCountL = meter.holdCountR = count;
             model.holdCount[0] = model.holdCount[1] = count;
-            left = uniformNoise(frames, c.level, random);
-            right = uniformNoise(frames, 0.5f * c.level, random);
+            left = testNoise(frames, random, c.level);
+            right = testNoise(frames, random, 0.5f * c.level);
             std::vector<float> modelLeft = left, modelRight = right;
             buffers[0] = modelLeft.data();
             buffers[1] = modelRight.data();
@@ -354,7 +346,7 @@ TEST(StereoMeterReferenceTest, OverlappingBuffersAreMeasuredAsWrittenAndKeptWith
             meter.monoFlag = model.monoFlag = mono;
             std::mt19937 random(11);
             for (int block = 0; block < 3; ++block) {
-                const std::vector<float> original = uniformNoise(frames + 210, 0.8f, random);
+                const std::vector<float> original = testNoise(frames + 210, random, 0.8f);
                 std::vector<float> data = original, modelData = original;
                 const int left = distance < 0 ? 5 : 0, right = left + distance;
                 float* buffers[] = {modelData.data() + left, modelData.data() + right};
