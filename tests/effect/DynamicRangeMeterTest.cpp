@@ -475,6 +475,34 @@ TEST(DynamicRangeMeterTest, AnyPositiveRateGivesFiniteReadingsAndCountsThatFit)
     }
 }
 
+// At about 2^30 Hz two seconds are about 2^31 samples: a hold counter one short of the hold
+// length would pass the largest int32 in a block. It stops there, and the held peaks fall from
+// the next block on.
+TEST(DynamicRangeMeterTest, AtRatesOfAbout2To30TheHoldCountersStopAtTheirLimit)
+{
+    struct Case {
+        float rate;
+        int32_t holdLength;
+    };
+    const Case cases[] = {{0x1.fffffep29f, INT32_MAX - 127}, {0x1p30f, INT32_MAX}};
+    for (const Case& c : cases) {
+        MeterProbe effect;
+        effect.setRateAndBlockSize(c.rate, 2048);
+        effect.blockOf(0.5f, -0.5f, 2048);
+        ASSERT_EQ(effect.holdLength, c.holdLength) << c.rate;
+        effect.peakHoldCountL = effect.peakHoldCountR = c.holdLength - 1;
+        effect.block(testNoise(2048, 5, 0.25f), testNoise(2048, 6, 0.25f));
+        EXPECT_EQ(effect.peakHoldCountL, INT32_MAX) << c.rate;
+        EXPECT_EQ(effect.peakHoldCountR, INT32_MAX) << c.rate;
+        EXPECT_EQ(effect.peakHoldL, 0.5f) << c.rate;
+        effect.block(testNoise(2048, 7, 0.25f), testNoise(2048, 8, 0.25f));
+        EXPECT_EQ(effect.peakHoldCountL, INT32_MAX) << c.rate;
+        EXPECT_EQ(effect.peakHoldCountR, INT32_MAX) << c.rate;
+        EXPECT_LT(effect.peakHoldL, 0.5f) << c.rate;
+        EXPECT_LT(effect.peakHoldR, 0.5f) << c.rate;
+    }
+}
+
 TEST(DynamicRangeMeterTest, PeakFollowersRiseBy095AndFallBy099Per15ms)
 {
     struct Case {

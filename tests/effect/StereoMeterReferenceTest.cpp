@@ -332,6 +332,41 @@ TEST(StereoMeterReferenceTest, HeldPeaksAgreeWhereTheHoldEndsOrThePeakRisesInsid
     }
 }
 
+// At a negative rate the hold is negative and the release factor above one, infinite at -1 Hz
+// (where a release makes a peak of 0 not-a-number): a block may still only count, but only where
+// a peak of 0 stays 0. The peaks, counters and maxima agree with the model's sample-by-sample
+// rules; the other readings are left out, as the model does not flush its levels.
+TEST(StereoMeterReferenceTest, AtANegativeRateTheHeldPeaksAgreeWithTheModel)
+{
+    const float levels[] = {0.0f, 0.0f, 0.5f, 0.1f, 0.1f, 0.0f, 0.0f};
+    for (int32_t rate : {-44100, -3, -1}) {
+        StereoMeter meter{};
+        meter.init();
+        meter.requestRate(rate);
+        Reference model;
+        model.sampleRate = rate;
+        std::mt19937 random(5);
+        int block = 0;
+        for (float level : levels) {
+            std::vector<float> left = testNoise(64, random, level), right = testNoise(64, random, 0.5f * level);
+            std::vector<float> modelLeft = left, modelRight = right;
+            float* buffers[] = {modelLeft.data(), modelRight.data()};
+            StereoMeterReadings actual{}, expected{};
+            meter.measureBlock(left.data(), right.data(), &actual, 64);
+            model.measure(buffers, expected, 64);
+            SCOPED_TRACE(std::to_string(rate) + " Hz, block " + std::to_string(block++));
+            EXPECT_TRUE(agrees("samplePeakL", actual.samplePeakL, expected.samplePeakL));
+            EXPECT_TRUE(agrees("samplePeakR", actual.samplePeakR, expected.samplePeakR));
+            EXPECT_TRUE(agrees("blockPeakL", actual.blockPeakL, expected.blockPeakL));
+            EXPECT_TRUE(agrees("blockPeakR", actual.blockPeakR, expected.blockPeakR));
+            EXPECT_TRUE(agrees("maxL", actual.maxL, expected.maxL));
+            EXPECT_TRUE(agrees("maxR", actual.maxR, expected.maxR));
+            EXPECT_EQ(meter.holdCountL, model.holdCount[0]);
+            EXPECT_EQ(meter.holdCountR, model.holdCount[1]);
+        }
+    }
+}
+
 // Buffers that share some of their samples: a mono sum written into one is a later sample of
 // the other, and is measured as written. With Mono off they are measured as they are, and
 // nothing is written into them.
