@@ -123,8 +123,16 @@ TEST(DynamicRangeMeterTest, FormatsSwitchValuesByTheNearerStep)
         float value;
         const char* expected;
     };
-    const Case cases[] = {{0, 0.5f, "On"},  {0, 0.49f, "Off"}, {0, 1.0f, "On"},
-                          {0, 0.0f, "Off"}, {1, 0.5f, "On"},   {1, 0.49f, "Off"}};
+    // clang-format off
+    const Case cases[] = {
+        {0, 0.5f, "On"},
+        {0, 0.49f, "Off"},
+        {0, 1.0f, "On"},
+        {0, 0.0f, "Off"},
+        {1, 0.5f, "On"},
+        {1, 0.49f, "Off"},
+    };
+    // clang-format on
     for (const Case& c : cases) {
         bool handled = false;
         EXPECT_EQ(parameterText(effect, c.index, c.value, &handled), c.expected) << c.index << " " << c.value;
@@ -333,9 +341,12 @@ TEST_P(DisplayHoldTest, PeakHoldStaysForWholeBlocksAndAnEqualPeakRestartsIt)
               static_cast<float>(0.6f * static_cast<double>(effect.displayDecay)));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Blocks, DisplayHoldTest,
-                         ::testing::Values(HoldCase{"NoRestart", 0, 174}, HoldCase{"EqualPeakAtBlock100", 100, 274}),
+                         ::testing::Values(HoldCase{"NoRestart", 0, 174},
+                                           HoldCase{"EqualPeakAtBlock100", 100, 274}),
                          [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(DynamicRangeMeterTest, RmsHoldTakesTheBlockReadingAndStaysFor173Blocks)
 {

@@ -242,11 +242,24 @@ void fill(Kind kind, std::mt19937& random, std::vector<float>& left, std::vector
 
 TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptFlushedSubnormalLevels)
 {
-    const Stretch script[] = {{Kind::programme, 200, 512}, {Kind::nearTop, 40, 512},   {Kind::opposite, 100, 2048},
-                              {Kind::silence, 3000, 2048}, {Kind::tiny, 50, 512},      {Kind::programme, 60, 33},
-                              {Kind::silence, 5, 0},       {Kind::nearTop, 20, 1},     {Kind::programme, 300, 32},
-                              {Kind::silence, 800, 512},   {Kind::opposite, 30, 512},  {Kind::silence, 2000, 2048},
-                              {Kind::faint, 20, 512},      {Kind::programme, 100, 512}};
+    // clang-format off
+    const Stretch script[] = {
+        {Kind::programme, 200, 512},
+        {Kind::nearTop, 40, 512},
+        {Kind::opposite, 100, 2048},
+        {Kind::silence, 3000, 2048},
+        {Kind::tiny, 50, 512},
+        {Kind::programme, 60, 33},
+        {Kind::silence, 5, 0},
+        {Kind::nearTop, 20, 1},
+        {Kind::programme, 300, 32},
+        {Kind::silence, 800, 512},
+        {Kind::opposite, 30, 512},
+        {Kind::silence, 2000, 2048},
+        {Kind::faint, 20, 512},
+        {Kind::programme, 100, 512},
+    };
+    // clang-format on
     StereoMeter meter{};
     meter.init();
     Reference model;
