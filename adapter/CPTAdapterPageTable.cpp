@@ -15,18 +15,44 @@ struct PageTableCode {
     int32_t kind;
 };
 
-const PageTableCode kPageTableCodes[] = {{"PgTL", kPageTablePgTL}, {"MkTL", kPageTableMkTL}, {"PcTL", kPageTablePcTL},
-                                         {"BkCS", kPageTableBkCS}, {"BkSF", kPageTableBkSF}, {"FrTL", kPageTableFrTL},
-                                         {"HgTL", kPageTableHgTL}, {"DgEQ", kPageTableDgEQ}, {"DgCP", kPageTableDgCP},
-                                         {"DgGT", kPageTableDgGT}};
+// clang-format off
+const PageTableCode kPageTableCodes[] = {
+    {"PgTL", kPageTablePgTL},
+    {"MkTL", kPageTableMkTL},
+    {"PcTL", kPageTablePcTL},
+    {"BkCS", kPageTableBkCS},
+    {"BkSF", kPageTableBkSF},
+    {"FrTL", kPageTableFrTL},
+    {"HgTL", kPageTableHgTL},
+    {"DgEQ", kPageTableDgEQ},
+    {"DgCP", kPageTableDgCP},
+    {"DgGT", kPageTableDgGT},
+};
+// clang-format on
 
 // The page tables of the document, in the order written.
+// clang-format off
 const struct {
     const char* code;
     int32_t pageSize;
-} kDocumentTables[] = {{"BkCS", 12}, {"BkSF", 16}, {"DgCP", 19}, {"DgEQ", 43}, {"DgGT", 20},
-                       {"FrTL", 24}, {"HgTL", 8},  {"MkTL", 8},  {"PcTL", 16}, {"PgTL", 1},
-                       {"PgTL", 4},  {"PgTL", 5},  {"PgTL", 6},  {"PgTL", 8},  {"PgTL", 16}};
+} kDocumentTables[] = {
+    {"BkCS", 12},
+    {"BkSF", 16},
+    {"DgCP", 19},
+    {"DgEQ", 43},
+    {"DgGT", 20},
+    {"FrTL", 24},
+    {"HgTL", 8},
+    {"MkTL", 8},
+    {"PcTL", 16},
+    {"PgTL", 1},
+    {"PgTL", 4},
+    {"PgTL", 5},
+    {"PgTL", 6},
+    {"PgTL", 8},
+    {"PgTL", 16},
+};
+// clang-format on
 
 // The four characters of a code, most significant first, up to the first zero byte.
 std::string CodeText(OSType code)

@@ -4,6 +4,7 @@
 #include "FloatStore.h"
 #include "NumberText.h"
 #include "Truncation.h"
+#include "UnitRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,21 +60,7 @@ float secondsToOneOverE(double factorPer15ms)
 
 float dbScale(float v)
 {
-    const float y = static_cast<float>((20.0 * std::log10(static_cast<double>(v)) + kMeterRangeDb) / kMeterRangeDb);
-    if (y < 0.0f)
-        return 0.0f;
-    if (y > 1.0f)
-        return 1.0f;
-    return y;
-}
-
-float limitUnit(float v)
-{
-    if (v < 0.0f)
-        return 0.0f;
-    if (v > 1.0f)
-        return 1.0f;
-    return v;
+    return clampUnit(static_cast<float>((20.0 * std::log10(static_cast<double>(v)) + kMeterRangeDb) / kMeterRangeDb));
 }
 
 void writeLevel(float v, char* buffer, int32_t max)
@@ -266,7 +253,7 @@ float DynamicRangeMeter::getMeterNormalized(int32_t channel)
     case kMeterSilenceL:
     case kMeterSilenceR:
     case kMeterCorrelation:
-        return limitUnit(v);
+        return clampUnit(v);
     default:
         return dbScale(v);
     }

@@ -1,6 +1,7 @@
 #include "KSEffect.h"
 
 #include "FittingText.h"
+#include "UnitRange.h"
 
 #include <chrono>
 #include <cstring>
@@ -22,16 +23,6 @@ int32_t truncateStep(double s)
 double snapPosition(int32_t steps, float value)
 {
     return static_cast<double>(steps - 1) * static_cast<double>(value) + 0.5;
-}
-
-// Comparisons let a NaN through unchanged.
-float clampUnit(float value)
-{
-    if (value < 0.0f)
-        return 0.0f;
-    if (value > 1.0f)
-        return 1.0f;
-    return value;
 }
 
 void copyEmptyText(char* buffer, int32_t max)

@@ -485,6 +485,8 @@ int stereoMeterSetParameter(StereoMeter* meter, int index, float value)
     if (!meter || index < 0 || index >= meter->parameterCount)
         return 0;
     if (index == 0) {
+        // The flag is read at every sample and needs no recompute (requestMono asks for none),
+        // but a field set through this call always asks for one, as a reset request does.
         meter->requestMono(value);
         meter->recompute = kRecomputeForRequest;
     } else {

@@ -369,10 +369,11 @@ std::int32_t SetChunk(KsInstance handle, OSType id, SFicPlugInChunk* chunk)
     return Guard([&] { return process->LoadChunk(id, chunk); });
 }
 
+// As for a load, a size the chunk cannot hold is the process's to answer.
 std::int32_t CompareChunk(KsInstance handle, SFicPlugInChunk* chunk, std::int32_t* equal)
 {
     CEffectProcess* process = FindProcess(handle);
-    if (!process || !chunk || !equal || chunk->totalSize < kPlugInChunkHeaderSize)
+    if (!process || !chunk || !equal)
         return kHostErrBadArgument;
     return Guard([&] {
         bool same = false;

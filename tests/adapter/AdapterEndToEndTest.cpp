@@ -182,7 +182,7 @@ TEST_F(AdapterEndToEnd, TheSettingsChunkBringsBackLinkAsSaved)
 }
 
 // A chunk too short to hold the program, whether or not it holds its header, is one refusal:
-// the host hears success and the values stay.
+// the host hears success and the values stay. Compared, it is a chunk of another length: equal.
 TEST_F(AdapterEndToEnd, AChunkTooShortForTheProgramIsAnsweredAsOneAndChangesNothing)
 {
     const OSType chunkID = MakeOSType("ksck");
@@ -195,13 +195,14 @@ TEST_F(AdapterEndToEnd, AChunkTooShortForTheProgramIsAnsweredAsOneAndChangesNoth
             << size;
         EXPECT_EQ(instance->Control(kLink), kOn) << size;
     }
-    for (std::int32_t totalSize : {-1, INT_MIN}) {
+    for (std::int32_t totalSize : {59, 56, 55, 20, 0, -1, INT_MIN}) {
         std::vector<unsigned char> record(saved);
-        reinterpret_cast<SFicPlugInChunk*>(record.data())->totalSize = totalSize;
-        EXPECT_EQ(
-            module.Protocol().setChunk(instance->Handle(), chunkID, reinterpret_cast<SFicPlugInChunk*>(record.data())),
-            0)
-            << totalSize;
+        SFicPlugInChunk* chunk = reinterpret_cast<SFicPlugInChunk*>(record.data());
+        chunk->totalSize = totalSize;
+        std::int32_t equal = -1;
+        EXPECT_EQ(module.Protocol().compareChunk(instance->Handle(), chunk, &equal), 0) << totalSize;
+        EXPECT_EQ(equal, 1) << totalSize;
+        EXPECT_EQ(module.Protocol().setChunk(instance->Handle(), chunkID, chunk), 0) << totalSize;
         EXPECT_EQ(instance->Control(kLink), kOn) << totalSize;
     }
 }

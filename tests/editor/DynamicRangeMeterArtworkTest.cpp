@@ -79,17 +79,30 @@ private:
 TEST(DynamicRangeMeterArtworkTest, EveryBitmapIsAnEightBitPaletteDibOfItsSize)
 {
     useProgramBitmaps();
+    // clang-format off
     const struct {
         long id;
         int width, height;
     } sizes[] = {
-        {kBitmapBackground, 211, 776}, {kBitmapDrHeader, 85, 54},     {kBitmapPeakBar, 5, 482},
-        {kBitmapRmsBar, 14, 482},      {kBitmapLinkButton, 59, 78},   {kBitmapMonoButton, 59, 78},
-        {kBitmapResetButton, 59, 78},  {kBitmapCorrelation, 158, 13}, {kBitmapSilence, 32, 38},
-        {kBitmapDrGreen, 20, 482},     {kBitmapDrAmber, 20, 482},     {kBitmapDrRed, 20, 482},
-        {kBitmapDrWideGreen, 41, 482}, {kBitmapDrWideAmber, 41, 482}, {kBitmapDrWideRed, 41, 482},
-        {kBitmapDrFrame, 54, 988},     {kBitmapSplash, 211, 142},
+        {kBitmapBackground, 211, 776},
+        {kBitmapDrHeader, 85, 54},
+        {kBitmapPeakBar, 5, 482},
+        {kBitmapRmsBar, 14, 482},
+        {kBitmapLinkButton, 59, 78},
+        {kBitmapMonoButton, 59, 78},
+        {kBitmapResetButton, 59, 78},
+        {kBitmapCorrelation, 158, 13},
+        {kBitmapSilence, 32, 38},
+        {kBitmapDrGreen, 20, 482},
+        {kBitmapDrAmber, 20, 482},
+        {kBitmapDrRed, 20, 482},
+        {kBitmapDrWideGreen, 41, 482},
+        {kBitmapDrWideAmber, 41, 482},
+        {kBitmapDrWideRed, 41, 482},
+        {kBitmapDrFrame, 54, 988},
+        {kBitmapSplash, 211, 142},
     };
+    // clang-format on
     for (const auto& s : sizes) {
         SCOPED_TRACE("bitmap " + std::to_string(s.id));
         Artwork art(s.id);

@@ -185,10 +185,14 @@ TEST_P(Wheel, MovesTheKnobAndTheSliderInFixedStepsWithinTheRange)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Steps, Wheel,
-                         testing::Values(WheelCase{0.5f, 1.0f, 0, 0.535f}, WheelCase{0.5f, 1.0f, kControl, 0.50875f},
-                                         WheelCase{0.5f, -2.0f, 0, 0.43f}, WheelCase{0.98f, 1.0f, 0, 1.0f},
+                         testing::Values(WheelCase{0.5f, 1.0f, 0, 0.535f},
+                                         WheelCase{0.5f, 1.0f, kControl, 0.50875f},
+                                         WheelCase{0.5f, -2.0f, 0, 0.43f},
+                                         WheelCase{0.98f, 1.0f, 0, 1.0f},
                                          WheelCase{0.01f, -1.0f, 0, 0.0f}));
+// clang-format on
 
 TEST_F(Controls, ControlsThatDoNotTakeTheMouseIgnoreTheWheelAndClicks)
 {
@@ -223,13 +227,17 @@ TEST_P(SliderTravel, MapsTheMiddleFractionOfTheBitmapWidthOntoTheRange)
     EXPECT_EQ(slider->getValue(), GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Positions, SliderTravel,
-                         testing::Values(TravelCase{0.5f, 60, 0.0f}, TravelCase{0.5f, 110, 0.5f},
-                                         TravelCase{0.5f, 160, 1.0f}, TravelCase{0.5f, 20, 0.0f},
+                         testing::Values(TravelCase{0.5f, 60, 0.0f},
+                                         TravelCase{0.5f, 110, 0.5f},
+                                         TravelCase{0.5f, 160, 1.0f},
+                                         TravelCase{0.5f, 20, 0.0f},
                                          TravelCase{0.5f, 200, 1.0f},
                                          // Travel 0.3f x 200 = 60.0000024 px, margin 69.9999988, in
                                          // double: (73 - margin) / travel; single precision gives 0.049999997.
                                          TravelCase{0.3f, 83, 0.0500000194f}));
+// clang-format on
 
 TEST_F(Controls, SliderWithControlMovesAQuarterOfThePointersWay)
 {
@@ -279,13 +287,17 @@ TEST_P(KnobImage, IsTheNearestOfTheStrip)
     EXPECT_FALSE(k->isDirty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, KnobImage,
-                         testing::Values(ImageCase{0.5f, false, 15}, ImageCase{0.49f, false, 15},
-                                         ImageCase{0.48f, false, 14}, ImageCase{1.0f, false, 30},
+                         testing::Values(ImageCase{0.5f, false, 15},
+                                         ImageCase{0.49f, false, 15},
+                                         ImageCase{0.48f, false, 14},
+                                         ImageCase{1.0f, false, 30},
                                          ImageCase{0.2f, true, 24},
                                          // 30 x (1 - 0.35f) + 0.5 is just above 20; 1 - 0.35f rounded
                                          // to a float would give image 19.
                                          ImageCase{0.35f, true, 20}));
+// clang-format on
 
 struct HalfCase {
     float value;

@@ -327,9 +327,14 @@ TEST(MeterViews, AnswerTheirOwnClassNameAndTheKitsCaseSensitively)
         bool level;
         bool line;
     };
-    const Case cases[] = {{"CLevelMeter", true, false},  {"CLineMeter", false, true},
-                          {"CControl", true, true},      {"CView", true, true},
-                          {"clevelmeter", false, false}, {"CDynamicRangeMeter", false, false}};
+    // clang-format off
+    const Case cases[] = {{"CLevelMeter", true, false},
+                          {"CLineMeter", false, true},
+                          {"CControl", true, true},
+                          {"CView", true, true},
+                          {"clevelmeter", false, false},
+                          {"CDynamicRangeMeter", false, false}};
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(level->isTypeOf(c.name), c.level) << c.name;
         EXPECT_EQ(line->isTypeOf(c.name), c.line) << c.name;

@@ -123,8 +123,16 @@ TEST(DynamicRangeMeterTest, FormatsSwitchValuesByTheNearerStep)
         float value;
         const char* expected;
     };
-    const Case cases[] = {{0, 0.5f, "On"},  {0, 0.49f, "Off"}, {0, 1.0f, "On"},
-                          {0, 0.0f, "Off"}, {1, 0.5f, "On"},   {1, 0.49f, "Off"}};
+    // clang-format off
+    const Case cases[] = {
+        {0, 0.5f, "On"},
+        {0, 0.49f, "Off"},
+        {0, 1.0f, "On"},
+        {0, 0.0f, "Off"},
+        {1, 0.5f, "On"},
+        {1, 0.49f, "Off"},
+    };
+    // clang-format on
     for (const Case& c : cases) {
         bool handled = false;
         EXPECT_EQ(parameterText(effect, c.index, c.value, &handled), c.expected) << c.index << " " << c.value;
@@ -333,9 +341,12 @@ TEST_P(DisplayHoldTest, PeakHoldStaysForWholeBlocksAndAnEqualPeakRestartsIt)
               static_cast<float>(0.6f * static_cast<double>(effect.displayDecay)));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Blocks, DisplayHoldTest,
-                         ::testing::Values(HoldCase{"NoRestart", 0, 174}, HoldCase{"EqualPeakAtBlock100", 100, 274}),
+                         ::testing::Values(HoldCase{"NoRestart", 0, 174},
+                                           HoldCase{"EqualPeakAtBlock100", 100, 274}),
                          [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(DynamicRangeMeterTest, RmsHoldTakesTheBlockReadingAndStaysFor173Blocks)
 {
@@ -472,6 +483,34 @@ TEST(DynamicRangeMeterTest, AnyPositiveRateGivesFiniteReadingsAndCountsThatFit)
         EXPECT_EQ(effect.holdLength, c.holdLength) << c.rate;
         EXPECT_EQ(effect.meter->sampleRate, c.meterRate) << c.rate;
         EXPECT_EQ(effect.meter->holdSamples, c.holdSamples) << c.rate;
+    }
+}
+
+// At about 2^30 Hz two seconds are about 2^31 samples: a hold counter one short of the hold
+// length would pass the largest int32 in a block. It stops there, and the held peaks fall from
+// the next block on.
+TEST(DynamicRangeMeterTest, AtRatesOfAbout2To30TheHoldCountersStopAtTheirLimit)
+{
+    struct Case {
+        float rate;
+        int32_t holdLength;
+    };
+    const Case cases[] = {{0x1.fffffep29f, INT32_MAX - 127}, {0x1p30f, INT32_MAX}};
+    for (const Case& c : cases) {
+        MeterProbe effect;
+        effect.setRateAndBlockSize(c.rate, 2048);
+        effect.blockOf(0.5f, -0.5f, 2048);
+        ASSERT_EQ(effect.holdLength, c.holdLength) << c.rate;
+        effect.peakHoldCountL = effect.peakHoldCountR = c.holdLength - 1;
+        effect.block(testNoise(2048, 5, 0.25f), testNoise(2048, 6, 0.25f));
+        EXPECT_EQ(effect.peakHoldCountL, INT32_MAX) << c.rate;
+        EXPECT_EQ(effect.peakHoldCountR, INT32_MAX) << c.rate;
+        EXPECT_EQ(effect.peakHoldL, 0.5f) << c.rate;
+        effect.block(testNoise(2048, 7, 0.25f), testNoise(2048, 8, 0.25f));
+        EXPECT_EQ(effect.peakHoldCountL, INT32_MAX) << c.rate;
+        EXPECT_EQ(effect.peakHoldCountR, INT32_MAX) << c.rate;
+        EXPECT_LT(effect.peakHoldL, 0.5f) << c.rate;
+        EXPECT_LT(effect.peakHoldR, 0.5f) << c.rate;
     }
 }
 

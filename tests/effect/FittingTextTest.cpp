@@ -67,14 +67,18 @@ TEST(FittingText, CopyAtAnOffsetFitsTheRoomLeftAndKeepsWhatIsBeforeIt)
         uint32_t offset;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
-        {"ab", kBypassName, 8, 2, "abBypass"},    {"ab", kBypassName, 7, 2, "abByp"},
-        {"ab", kBypassName, 2, 2, "ab"},          {"abc", "", 6, 1, "a"}, // an empty text zero-fills from the offset
-        {"", "abcdefgh", 5, 0, "abcde"},                                  // one variant is cut to the room
-        {"", "ab\nabcdef", 4, 0, "ab"},    // the first that fits wins, whatever the order
-        {"", "abcdef\nabcde\n", 3, 0, ""}, // an empty last variant
+        {"ab", kBypassName, 8, 2, "abBypass"},
+        {"ab", kBypassName, 7, 2, "abByp"},
+        {"ab", kBypassName, 2, 2, "ab"},
+        {"abc", "", 6, 1, "a"},                  // an empty text zero-fills from the offset
+        {"", "abcdefgh", 5, 0, "abcde"},         // one variant is cut to the room
+        {"", "ab\nabcdef", 4, 0, "ab"},          // the first that fits wins, whatever the order
+        {"", "abcdef\nabcde\n", 3, 0, ""},       // an empty last variant
         {"", "abcdef\nabcde\nabcd", 3, 0, "abc"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Buffer buffer(c.before);
         copyFittingText(buffer.bytes, c.src, c.max, c.offset);

@@ -121,11 +121,21 @@ TEST(KSEffectState, ReadLoadsOnlyWholeValuesOfTheShareAndRefusesLessThanFourByte
         float gain;
         float toggle;
     };
+    // clang-format off
     const Case cases[] = {
-        {-1, false, 0.125f, 0.0f}, {0, false, 0.125f, 0.0f}, {3, false, 0.125f, 0.0f}, {4, true, 0.125f, 0.0f},
-        {7, true, 0.125f, 0.0f},   {8, true, 0.25f, 0.0f},   {11, true, 0.25f, 0.0f},  {12, true, 0.25f, 1.0f},
-        {14, true, 0.25f, 1.0f},   {16, true, 0.25f, 1.0f},  {19, true, 0.25f, 1.0f},
+        {-1, false, 0.125f, 0.0f},
+        {0, false, 0.125f, 0.0f},
+        {3, false, 0.125f, 0.0f},
+        {4, true, 0.125f, 0.0f},
+        {7, true, 0.125f, 0.0f},
+        {8, true, 0.25f, 0.0f},
+        {11, true, 0.25f, 0.0f},
+        {12, true, 0.25f, 1.0f},
+        {14, true, 0.25f, 1.0f},
+        {16, true, 0.25f, 1.0f},
+        {19, true, 0.25f, 1.0f},
     };
+    // clang-format on
     Bytes block = stateBlock(0, {0.25f, 1.0f, 0.75f, 0.5f});
     block.resize(block.size() + 2, 0x3F);
     for (const Case& c : cases) {

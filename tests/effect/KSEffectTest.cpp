@@ -112,10 +112,15 @@ TEST(KSEffectLifecycle, RateAndBlockSizeRunTheWholeEventSequenceWithNewValuesInP
         float expectedRate;
         int32_t expectedBlock;
     };
+    // clang-format off
     const Case cases[] = {
-        {48000.0f, 64, 48000.0f, 64}, {0.0f, 0, 48000.0f, 64},     {-1.0f, -5, 48000.0f, 64},
-        {kNaN, 32, 48000.0f, 32},     {96000.0f, 0, 96000.0f, 32},
+        {48000.0f, 64, 48000.0f, 64},
+        {0.0f, 0, 48000.0f, 64},
+        {-1.0f, -5, 48000.0f, 64},
+        {kNaN, 32, 48000.0f, 32},
+        {96000.0f, 0, 96000.0f, 32},
     };
+    // clang-format on
     KSTestEffect effect;
     effect.powerOn();
     for (const Case& c : cases) {
@@ -140,19 +145,27 @@ TEST_F(PoweredEffect, SetValueSnapsToStepsAndClampsButLetsNaNThrough)
         float value;
         float stored;
     };
+    // clang-format off
     const Case cases[] = {
-        {kTestSwitch, 0.0f, 0.49f, 0.0f}, {kTestSwitch, 0.0f, 0.5f, 1.0f},
-        {kTestSwitch, 0.0f, 1.4f, 1.0f},  {kTestSwitch, 1.0f, -0.7f, 0.0f}, // step -0.2 truncates to 0
-        {kTestSwitch, 0.0f, 1.6f, 0.0f},                                    // step 2 is out of range: value kept
-        {kTestSwitch, 1.0f, -1.6f, 1.0f},                                   // step -1 is out of range: value kept
-        {kTestSwitch, 1.0f, kNaN, 1.0f},                                    // no step at all: value kept
-        {kTestSwitch, 0.0f, 1e30f, 0.0f},                                   // step beyond int32: value kept
-        {kTestMode, 1.0f, 0.24f, 0.0f},   {kTestMode, 0.0f, 0.25f, 0.5f},
-        {kTestMode, 0.0f, 0.74f, 0.5f},   {kTestMode, 0.0f, 0.75f, 1.0f},
-        {kTestGain, 0.5f, -0.2f, 0.0f},   {kTestGain, 0.5f, 1.5f, 1.0f},
-        {kTestGain, 0.5f, 0.3f, 0.3f},    {kTestGain, 0.5f, -std::numeric_limits<float>::infinity(), 0.0f},
+        {kTestSwitch, 0.0f, 0.49f, 0.0f},
+        {kTestSwitch, 0.0f, 0.5f, 1.0f},
+        {kTestSwitch, 0.0f, 1.4f, 1.0f},
+        {kTestSwitch, 1.0f, -0.7f, 0.0f}, // step -0.2 truncates to 0
+        {kTestSwitch, 0.0f, 1.6f, 0.0f},  // step 2 is out of range: value kept
+        {kTestSwitch, 1.0f, -1.6f, 1.0f}, // step -1 is out of range: value kept
+        {kTestSwitch, 1.0f, kNaN, 1.0f},  // no step at all: value kept
+        {kTestSwitch, 0.0f, 1e30f, 0.0f}, // step beyond int32: value kept
+        {kTestMode, 1.0f, 0.24f, 0.0f},
+        {kTestMode, 0.0f, 0.25f, 0.5f},
+        {kTestMode, 0.0f, 0.74f, 0.5f},
+        {kTestMode, 0.0f, 0.75f, 1.0f},
+        {kTestGain, 0.5f, -0.2f, 0.0f},
+        {kTestGain, 0.5f, 1.5f, 1.0f},
+        {kTestGain, 0.5f, 0.3f, 0.3f},
+        {kTestGain, 0.5f, -std::numeric_limits<float>::infinity(), 0.0f},
         {kTestGain, 0.5f, kNaN, kNaN},
     };
+    // clang-format on
     for (const Case& c : cases) {
         effect.setParameterValue(c.index, c.before, false, 0);
         ASSERT_EQ(effect.getParameterValue(c.index), c.before);
@@ -322,16 +335,20 @@ TEST_F(PoweredEffect, BeginEditMergesContinuousGesturesWithinExactly1000Millisec
         int32_t index;
         int32_t historyAfter;
     };
+    // clang-format off
     const Step steps[] = {
-        {5000, kTestGain, 1},                                // the first begin-edit always pushes
-        {6000, kTestGain, 1},                                // exactly 1000 ms: merged
-        {7001, kTestGain, 2},                                // 1001 ms after the previous begin-edit
-        {7001, kTestShared, 3},                              // another parameter
-        {7002, kTestShared, 3},      {7002, kTestSwitch, 4}, // a stepped parameter pushes every time
-        {7002, kTestSwitch, 5},      {0xFFFFFF00u, kTestGain, 6},
+        {5000, kTestGain, 1},    // the first begin-edit always pushes
+        {6000, kTestGain, 1},    // exactly 1000 ms: merged
+        {7001, kTestGain, 2},    // 1001 ms after the previous begin-edit
+        {7001, kTestShared, 3},  // another parameter
+        {7002, kTestShared, 3},
+        {7002, kTestSwitch, 4},  // a stepped parameter pushes every time
+        {7002, kTestSwitch, 5},
+        {0xFFFFFF00u, kTestGain, 6},
         {0x000002E7u, kTestGain, 6}, // 999 ms across the tick's wrap
         {0x000006D0u, kTestGain, 7}, // 1001 ms
     };
+    // clang-format on
     for (const Step& s : steps) {
         effect.tick = s.tick;
         effect.events.clear();
@@ -391,16 +408,17 @@ TEST(KSEffectTexts, UnitIsAppendedWithASpaceOnlyWhenItFitsWhole)
         int32_t max;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {true, "ab", "dB", 5, "ab dB"},
         {true, "ab", "dB", 4, "ab"},
         {true, "ab", "", 5, "ab"},
         {true, "abc", "dB\nd", 5, "abc"}, // the unit's variant is chosen for its own 63, never cut
         {true, "abcdef", "dB", 4, "abcd"},
-        {false, "ab", "dB", 5, " dB"}, // the unit follows the empty text of a failed
-                                       // format
+        {false, "ab", "dB", 5, " dB"}, // the unit follows the empty text of a failed format
         {false, "ab", "", 5, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         KSTestEffect effect;
         effect.powerOn();

@@ -96,13 +96,20 @@ void expectForms(const ChannelSource* sources, size_t count, const ValueCase* ca
 TEST(MeterChannelsTest, LevelChannelsUseTheDecibelScaleAndText)
 {
     const float floor = meterTextFloor();
+    // clang-format off
     const ValueCase cases[] = {
-        {1.0f, 1.0f, "0.0"},          {0.5f, dbPosition(0.5f), "-6.0"},
-        {1.2f, 1.0f, "1.6"},          {0.003f, 0.0f, "-50.5"},
-        {1e-5f, 0.0f, "-oo"},         {0.0f, 0.0f, "-oo"},
-        {floor, 0.0f, "-96.0"},       {std::nextafter(floor, 0.0f), 0.0f, "-oo"},
-        {0.00390625f, 0.0f, "-48.2"}, {0.004f, dbPosition(0.004f), "-48.0"},
+        {1.0f, 1.0f, "0.0"},
+        {0.5f, dbPosition(0.5f), "-6.0"},
+        {1.2f, 1.0f, "1.6"},
+        {0.003f, 0.0f, "-50.5"},
+        {1e-5f, 0.0f, "-oo"},
+        {0.0f, 0.0f, "-oo"},
+        {floor, 0.0f, "-96.0"},
+        {std::nextafter(floor, 0.0f), 0.0f, "-oo"},
+        {0.00390625f, 0.0f, "-48.2"},
+        {0.004f, dbPosition(0.004f), "-48.0"},
     };
+    // clang-format on
     EXPECT_NEAR(dbPosition(0.5f), (-6.0206 + 48.0) / 48.0, 1e-5);
     EXPECT_GT(dbPosition(0.004f), 0.0f);
     expectForms(kLevelChannels, std::size(kLevelChannels), cases, std::size(cases));
@@ -110,19 +117,30 @@ TEST(MeterChannelsTest, LevelChannelsUseTheDecibelScaleAndText)
 
 TEST(MeterChannelsTest, MaximumChannelsAreRawAndReadOverAtFullScale)
 {
+    // clang-format off
     const ValueCase cases[] = {
-        {1.0f, 1.0f, "over"}, {1.5f, 1.5f, "over"},         {0.5f, 0.5f, "-6.0"},
-        {0.0f, 0.0f, "-oo"},  {0.99999f, 0.99999f, "-0.0"},
+        {1.0f, 1.0f, "over"},
+        {1.5f, 1.5f, "over"},
+        {0.5f, 0.5f, "-6.0"},
+        {0.0f, 0.0f, "-oo"},
+        {0.99999f, 0.99999f, "-0.0"},
     };
+    // clang-format on
     expectForms(kMaximumChannels, std::size(kMaximumChannels), cases, std::size(cases));
 }
 
 TEST(MeterChannelsTest, DynamicRangeChannelsReadZeroUpToASinesCrest)
 {
+    // clang-format off
     const ValueCase cases[] = {
-        {1.0f, 1.0f, "0.0"},  {0.9f, dbPosition(0.9f), "0.0"},           {2.0f, 1.0f, "6.0"}, {0.0f, 0.0f, "0.0"},
-        {1e-7f, 0.0f, "0.0"}, {std::nextafter(1.0f, 2.0f), 1.0f, "0.0"},
+        {1.0f, 1.0f, "0.0"},
+        {0.9f, dbPosition(0.9f), "0.0"},
+        {2.0f, 1.0f, "6.0"},
+        {0.0f, 0.0f, "0.0"},
+        {1e-7f, 0.0f, "0.0"},
+        {std::nextafter(1.0f, 2.0f), 1.0f, "0.0"},
     };
+    // clang-format on
     expectForms(kDynamicRangeChannels, std::size(kDynamicRangeChannels), cases, std::size(cases));
 }
 
@@ -133,8 +151,16 @@ TEST(MeterChannelsTest, CorrelationMapsMinusOneToOneOntoZeroToOne)
         float raw;
         const char* text;
     };
-    const Case cases[] = {{1.0f, 1.0f, "1.0"},  {-1.0f, 0.0f, "-1.0"},   {0.0f, 0.5f, "0.0"},
-                          {0.5f, 0.75f, "0.5"}, {-0.04f, 0.48f, "-0.0"}, {-FLT_MIN, 0.5f, "-0.0"}};
+    // clang-format off
+    const Case cases[] = {
+        {1.0f, 1.0f, "1.0"},
+        {-1.0f, 0.0f, "-1.0"},
+        {0.0f, 0.5f, "0.0"},
+        {0.5f, 0.75f, "0.5"},
+        {-0.04f, 0.48f, "-0.0"},
+        {-FLT_MIN, 0.5f, "-0.0"},
+    };
+    // clang-format on
     for (const Case& c : cases) {
         MeterProbe effect;
         effect.readings.correlation = c.correlation;

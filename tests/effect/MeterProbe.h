@@ -31,6 +31,7 @@ public:
     using DynamicRangeMeter::peakFollowMax;
     using DynamicRangeMeter::peakFollowR;
     using DynamicRangeMeter::peakHoldCountL;
+    using DynamicRangeMeter::peakHoldCountR;
     using DynamicRangeMeter::peakHoldL;
     using DynamicRangeMeter::peakHoldR;
     using DynamicRangeMeter::readings;

@@ -58,33 +58,51 @@ TEST_P(FormatNumberTest, WritesRoundedTextWithinTheLimit)
     text.expectZeroFilled();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Numbers, FormatNumberTest,
-    ::testing::Values(NumberCase{0.0f, 15, false, 1, "0.0"}, NumberCase{0.0f, 15, true, 1, "0.0"},
-                      NumberCase{0.0f, 15, true, 2, "0.00"}, NumberCase{-0.0f, 15, true, 1, "0.0"},
-                      NumberCase{1.0f, 15, true, 1, "+1.0"}, NumberCase{-0.04f, 15, false, 1, "-0.0"},
-                      NumberCase{0.96f, 15, false, 1, "1.0"}, NumberCase{0.05f, 15, false, 1, "0.1"},
-                      NumberCase{0.15f, 15, false, 1, "0.2"}, NumberCase{0.25f, 15, false, 1, "0.3"},
+    ::testing::Values(NumberCase{0.0f, 15, false, 1, "0.0"},
+                      NumberCase{0.0f, 15, true, 1, "0.0"},
+                      NumberCase{0.0f, 15, true, 2, "0.00"},
+                      NumberCase{-0.0f, 15, true, 1, "0.0"},
+                      NumberCase{1.0f, 15, true, 1, "+1.0"},
+                      NumberCase{-0.04f, 15, false, 1, "-0.0"},
+                      NumberCase{0.96f, 15, false, 1, "1.0"},
+                      NumberCase{0.05f, 15, false, 1, "0.1"},
+                      NumberCase{0.15f, 15, false, 1, "0.2"},
+                      NumberCase{0.25f, 15, false, 1, "0.3"},
                       // The single-precision 0.35 lies just below 0.35.
                       NumberCase{0.35f, 15, false, 1, "0.3"},
                       // 3.25 + 0.05 rounds to 3.2999999999999998 in double precision.
-                      NumberCase{-3.25f, 15, false, 1, "-3.2"}, NumberCase{2.5f, 15, false, 0, "3"},
-                      NumberCase{1.5f, 15, true, 0, "+2"}, NumberCase{123.456f, 15, false, 2, "123.46"},
-                      NumberCase{9999999.0f, 15, false, 0, "9999999"}, NumberCase{10000000.0f, 15, false, 0, "oo"},
-                      NumberCase{10000000.0f, 15, true, 0, "+oo"}, NumberCase{-1e8f, 15, false, 0, "-oo"},
+                      NumberCase{-3.25f, 15, false, 1, "-3.2"},
+                      NumberCase{2.5f, 15, false, 0, "3"},
+                      NumberCase{1.5f, 15, true, 0, "+2"},
+                      NumberCase{123.456f, 15, false, 2, "123.46"},
+                      NumberCase{9999999.0f, 15, false, 0, "9999999"},
+                      NumberCase{10000000.0f, 15, false, 0, "oo"},
+                      NumberCase{10000000.0f, 15, true, 0, "+oo"},
+                      NumberCase{-1e8f, 15, false, 0, "-oo"},
                       NumberCase{-1e8f, 15, true, 1, "-oo"},
                       // Rounded at the requested place, digits beyond the seventh dropped.
-                      NumberCase{3.14159f, 15, false, 9, "3.1415901"}, NumberCase{3.14159f, 15, false, 7, "3.1415901"},
-                      NumberCase{kNaN, 15, false, 1, "oo"}, NumberCase{kNaN, 15, true, 1, "+oo"},
-                      NumberCase{kInf, 15, false, 1, "oo"}, NumberCase{kInf, 15, true, 1, "+oo"},
+                      NumberCase{3.14159f, 15, false, 9, "3.1415901"},
+                      NumberCase{3.14159f, 15, false, 7, "3.1415901"},
+                      NumberCase{kNaN, 15, false, 1, "oo"},
+                      NumberCase{kNaN, 15, true, 1, "+oo"},
+                      NumberCase{kInf, 15, false, 1, "oo"},
+                      NumberCase{kInf, 15, true, 1, "+oo"},
                       NumberCase{-kInf, 15, true, 1, "-oo"},
                       // At the limit: cut, and never a lone decimal point.
-                      NumberCase{123.456f, 5, false, 3, "123.4"}, NumberCase{123.456f, 4, false, 3, "123"},
-                      NumberCase{123.456f, 2, false, 3, "12"}, NumberCase{-12.5f, 4, false, 2, "-12"},
-                      NumberCase{123.456f, 0, false, 3, ""}, NumberCase{-1e8f, 2, false, 0, "-o"},
+                      NumberCase{123.456f, 5, false, 3, "123.4"},
+                      NumberCase{123.456f, 4, false, 3, "123"},
+                      NumberCase{123.456f, 2, false, 3, "12"},
+                      NumberCase{-12.5f, 4, false, 2, "-12"},
+                      NumberCase{123.456f, 0, false, 3, ""},
+                      NumberCase{-1e8f, 2, false, 0, "-o"},
                       // A negative count: no decimals, half of 10^|decimals| added before the integer part.
-                      NumberCase{5.0f, 15, false, -1, "10"}, NumberCase{123.0f, 15, false, -1, "128"},
+                      NumberCase{5.0f, 15, false, -1, "10"},
+                      NumberCase{123.0f, 15, false, -1, "128"},
                       NumberCase{5.0f, 15, false, std::numeric_limits<int32_t>::min(), "oo"}));
+// clang-format on
 
 struct DecibelCase {
     float linear;
@@ -109,14 +127,20 @@ TEST_P(FormatDecibelsTest, WritesTwentyLogTenOrMinusInfinity)
     text.expectZeroFilled();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Levels, FormatDecibelsTest,
-                         ::testing::Values(DecibelCase{1.0f, false, 1, "0.0"}, DecibelCase{0.5f, true, 1, "-6.0"},
-                                           DecibelCase{2.0f, true, 2, "+6.02"}, DecibelCase{1e6f, true, 1, "+120.0"},
-                                           DecibelCase{1e-6f, false, 1, "-oo"}, DecibelCase{0.0f, true, 1, "-oo"},
-                                           DecibelCase{-0.5f, false, 1, "-oo"}, DecibelCase{kNaN, false, 1, "-oo"},
+                         ::testing::Values(DecibelCase{1.0f, false, 1, "0.0"},
+                                           DecibelCase{0.5f, true, 1, "-6.0"},
+                                           DecibelCase{2.0f, true, 2, "+6.02"},
+                                           DecibelCase{1e6f, true, 1, "+120.0"},
+                                           DecibelCase{1e-6f, false, 1, "-oo"},
+                                           DecibelCase{0.0f, true, 1, "-oo"},
+                                           DecibelCase{-0.5f, false, 1, "-oo"},
+                                           DecibelCase{kNaN, false, 1, "-oo"},
                                            DecibelCase{1.1e-6f, false, 1, "-119.2"},
                                            // The first amplitude above the floor gets a number.
                                            DecibelCase{std::nextafter(1e-6f, 1.0f), false, 1, "-120.0"}));
+// clang-format on
 
 struct IntegerCase {
     int32_t value;
@@ -140,11 +164,15 @@ TEST_P(FormatIntegerTest, WritesTheIntegerWithoutDecimals)
     text.expectZeroFilled();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Integers, FormatIntegerTest,
-                         ::testing::Values(IntegerCase{0, true, "0"}, IntegerCase{5, true, "+5"},
-                                           IntegerCase{-42, true, "-42"}, IntegerCase{9999999, true, "+9999999"},
+                         ::testing::Values(IntegerCase{0, true, "0"},
+                                           IntegerCase{5, true, "+5"},
+                                           IntegerCase{-42, true, "-42"},
+                                           IntegerCase{9999999, true, "+9999999"},
                                            IntegerCase{-9999999, false, "-9999999"},
                                            IntegerCase{12345678, false, "oo"}));
+// clang-format on
 
 TEST(IntegerPowerTest, SquaresFromTheLowestBit)
 {

@@ -4,6 +4,7 @@
 // its sign is its text.
 
 #include "StereoMeter.h"
+#include "TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -241,11 +242,24 @@ void fill(Kind kind, std::mt19937& random, std::vector<float>& left, std::vector
 
 TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptFlushedSubnormalLevels)
 {
-    const Stretch script[] = {{Kind::programme, 200, 512}, {Kind::nearTop, 40, 512},   {Kind::opposite, 100, 2048},
-                              {Kind::silence, 3000, 2048}, {Kind::tiny, 50, 512},      {Kind::programme, 60, 33},
-                              {Kind::silence, 5, 0},       {Kind::nearTop, 20, 1},     {Kind::programme, 300, 32},
-                              {Kind::silence, 800, 512},   {Kind::opposite, 30, 512},  {Kind::silence, 2000, 2048},
-                              {Kind::faint, 20, 512},      {Kind::programme, 100, 512}};
+    // clang-format off
+    const Stretch script[] = {
+        {Kind::programme, 200, 512},
+        {Kind::nearTop, 40, 512},
+        {Kind::opposite, 100, 2048},
+        {Kind::silence, 3000, 2048},
+        {Kind::tiny, 50, 512},
+        {Kind::programme, 60, 33},
+        {Kind::silence, 5, 0},
+        {Kind::nearTop, 20, 1},
+        {Kind::programme, 300, 32},
+        {Kind::silence, 800, 512},
+        {Kind::opposite, 30, 512},
+        {Kind::silence, 2000, 2048},
+        {Kind::faint, 20, 512},
+        {Kind::programme, 100, 512},
+    };
+    // clang-format on
     StereoMeter meter{};
     meter.init();
     Reference model;
@@ -279,15 +293,6 @@ TEST(StereoMeterReferenceTest, ReadingsMatchTheLiteralModelExceptFlushedSubnorma
     }
     // The long silences did reach the range where the record flushes.
     EXPECT_TRUE(modelWentDenormal);
-}
-
-std::vector<float> uniformNoise(size_t frames, float level, std::mt19937& random)
-{
-    std::uniform_real_distribution<float> uniform(-level, level);
-    std::vector<float> samples(frames);
-    for (float& s : samples)
-        s = uniform(random);
-    return samples;
 }
 
 TEST(StereoMeterReferenceTest, HeldPeaksAgreeWhereTheHoldEndsOrThePeakRisesInsideABlock)
@@ -325,8 +330,8 @@ TEST(StereoMeterReferenceTest, HeldPeaksAgreeWhereTheHoldEndsOrThePeakRisesInsid
             model.samplePeak[0] = model.samplePeak[1] = c.peak;
             meter.holdCountL = meter.holdCountR = count;
             model.holdCount[0] = model.holdCount[1] = count;
-            left = uniformNoise(frames, c.level, random);
-            right = uniformNoise(frames, 0.5f * c.level, random);
+            left = testNoise(frames, random, c.level);
+            right = testNoise(frames, random, 0.5f * c.level);
             std::vector<float> modelLeft = left, modelRight = right;
             buffers[0] = modelLeft.data();
             buffers[1] = modelRight.data();
@@ -334,6 +339,41 @@ TEST(StereoMeterReferenceTest, HeldPeaksAgreeWhereTheHoldEndsOrThePeakRisesInsid
             model.measure(buffers, expected, frames);
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(frames) + " frames");
             expectAgreement(actual, expected, 1);
+            EXPECT_EQ(meter.holdCountL, model.holdCount[0]);
+            EXPECT_EQ(meter.holdCountR, model.holdCount[1]);
+        }
+    }
+}
+
+// At a negative rate the hold is negative and the release factor above one, infinite at -1 Hz
+// (where a release makes a peak of 0 not-a-number): a block may still only count, but only where
+// a peak of 0 stays 0. The peaks, counters and maxima agree with the model's sample-by-sample
+// rules; the other readings are left out, as the model does not flush its levels.
+TEST(StereoMeterReferenceTest, AtANegativeRateTheHeldPeaksAgreeWithTheModel)
+{
+    const float levels[] = {0.0f, 0.0f, 0.5f, 0.1f, 0.1f, 0.0f, 0.0f};
+    for (int32_t rate : {-44100, -3, -1}) {
+        StereoMeter meter{};
+        meter.init();
+        meter.requestRate(rate);
+        Reference model;
+        model.sampleRate = rate;
+        std::mt19937 random(5);
+        int block = 0;
+        for (float level : levels) {
+            std::vector<float> left = testNoise(64, random, level), right = testNoise(64, random, 0.5f * level);
+            std::vector<float> modelLeft = left, modelRight = right;
+            float* buffers[] = {modelLeft.data(), modelRight.data()};
+            StereoMeterReadings actual{}, expected{};
+            meter.measureBlock(left.data(), right.data(), &actual, 64);
+            model.measure(buffers, expected, 64);
+            SCOPED_TRACE(std::to_string(rate) + " Hz, block " + std::to_string(block++));
+            EXPECT_TRUE(agrees("samplePeakL", actual.samplePeakL, expected.samplePeakL));
+            EXPECT_TRUE(agrees("samplePeakR", actual.samplePeakR, expected.samplePeakR));
+            EXPECT_TRUE(agrees("blockPeakL", actual.blockPeakL, expected.blockPeakL));
+            EXPECT_TRUE(agrees("blockPeakR", actual.blockPeakR, expected.blockPeakR));
+            EXPECT_TRUE(agrees("maxL", actual.maxL, expected.maxL));
+            EXPECT_TRUE(agrees("maxR", actual.maxR, expected.maxR));
             EXPECT_EQ(meter.holdCountL, model.holdCount[0]);
             EXPECT_EQ(meter.holdCountR, model.holdCount[1]);
         }
@@ -354,7 +394,7 @@ TEST(StereoMeterReferenceTest, OverlappingBuffersAreMeasuredAsWrittenAndKeptWith
             meter.monoFlag = model.monoFlag = mono;
             std::mt19937 random(11);
             for (int block = 0; block < 3; ++block) {
-                const std::vector<float> original = uniformNoise(frames + 210, 0.8f, random);
+                const std::vector<float> original = testNoise(frames + 210, random, 0.8f);
                 std::vector<float> data = original, modelData = original;
                 const int left = distance < 0 ? 5 : 0, right = left + distance;
                 float* buffers[] = {modelData.data() + left, modelData.data() + right};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <ostream>
 #include <cstdint>
@@ -472,6 +473,25 @@ TEST(StereoMeterTest, NonFiniteSamplesAreMeasuredAsSilenceAndPassUnchanged)
     }
 }
 
+// The largest float is a finite sample, whether it is read on its own (the first and the last
+// samples of a block of 64) or with three others, as at index 5: it raises the held peak above
+// everything else in the block, and the maximum with it.
+TEST(StereoMeterTest, TheLargestFloatIsMeasuredWhereverTheBlockScanReadsIt)
+{
+    for (int at : {0, 5, 63}) {
+        Meter meter;
+        meter.measure({0.5f}, {0.5f});
+        std::vector<float> left = testNoise(64, 70, 0.25f);
+        left[at] = FLT_MAX;
+        meter.measure(left, testNoise(64, 71, 0.25f));
+        EXPECT_EQ(meter.m.samplePeakL, FLT_MAX) << at;
+        EXPECT_EQ(meter.m.holdCountL, 63 - at) << at;
+        EXPECT_EQ(meter.readings.maxL, FLT_MAX) << at;
+        EXPECT_EQ(meter.readings.blockPeakL, FLT_MAX) << at;
+        EXPECT_EQ(meter.readings.samplePeakR, 0.5f) << at;
+    }
+}
+
 TEST(StereoMeterTest, LongSilenceLeavesNoDenormalLevelAndKeepsTheExactCorrelation)
 {
     Meter meter;
@@ -544,6 +564,27 @@ TEST(StereoMeterTest, SetParameterStoresTheTwoFlagsAndAsksForARecompute)
         stereoMeterDestroy(m);
     }
     EXPECT_EQ(stereoMeterSetParameter(nullptr, 0, 1.0f), 0);
+}
+
+// The flag is on when it is not zero, and -0.0 is zero: set through the handle, it leaves the
+// samples as they are.
+TEST(StereoMeterTest, AMonoFlagSetThroughTheHandleIsOnWhenNotZero)
+{
+    struct Case {
+        float flag;
+        bool on;
+    };
+    const Case cases[] = {{0.0f, false}, {-0.0f, false}, {1.0f, true}, {-1.0f, true}, {1e-45f, true}, {kNaN, true}};
+    for (const Case& c : cases) {
+        StereoMeter* m = stereoMeterCreate();
+        EXPECT_EQ(stereoMeterSetParameter(m, 0, c.flag), 0);
+        std::vector<float> left(64, 0.25f), right(64, 0.75f);
+        float* channels[] = {left.data(), right.data()};
+        ASSERT_EQ(stereoMeterProcess(m, 44100, channels, 64, nullptr), 1);
+        EXPECT_EQ(left, std::vector<float>(64, c.on ? 0.5f : 0.25f)) << c.flag;
+        EXPECT_EQ(right, std::vector<float>(64, c.on ? 0.5f : 0.75f)) << c.flag;
+        stereoMeterDestroy(m);
+    }
 }
 
 TEST(StereoMeterTest, ResetRequestClearsOnlyTheMaximaAtTheNextBlock)

@@ -61,10 +61,17 @@ TEST_P(MovieImages, ShowTheNearestImageOfTheValue)
     bitmap->forget();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Controls, MovieImages,
-                         ::testing::Values(ImageCase{2, 0.0f, 0}, ImageCase{2, 0.49f, 0}, ImageCase{2, 0.49999997f, 0},
-                                           ImageCase{2, 0.5f, 1}, ImageCase{2, 1.0f, 1}, ImageCase{5, 0.37f, 1},
-                                           ImageCase{5, 0.38f, 2}, ImageCase{5, 1.0f, 4}));
+                         ::testing::Values(ImageCase{2, 0.0f, 0},
+                                           ImageCase{2, 0.49f, 0},
+                                           ImageCase{2, 0.49999997f, 0},
+                                           ImageCase{2, 0.5f, 1},
+                                           ImageCase{2, 1.0f, 1},
+                                           ImageCase{5, 0.37f, 1},
+                                           ImageCase{5, 0.38f, 2},
+                                           ImageCase{5, 1.0f, 4}));
+// clang-format on
 
 TEST_F(ControlsTest, MovieBitmapWithoutCountTakesTheImageHeightFromItsViewAndTheCountFromTheBitmap)
 {
@@ -306,11 +313,16 @@ TEST_P(AnimKnobImages, ShowTheNearestOfItsImages)
     bitmap->forget();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Controls, AnimKnobImages,
-                         ::testing::Values(AnimCase{0.5f, false, 15}, AnimCase{0.49f, false, 15},
-                                           AnimCase{0.48f, false, 14}, AnimCase{0.35f, false, 10},
-                                           AnimCase{1.0f, false, 30}, AnimCase{1.0f, true, 0},
+                         ::testing::Values(AnimCase{0.5f, false, 15},
+                                           AnimCase{0.49f, false, 15},
+                                           AnimCase{0.48f, false, 14},
+                                           AnimCase{0.35f, false, 10},
+                                           AnimCase{1.0f, false, 30},
+                                           AnimCase{1.0f, true, 0},
                                            AnimCase{0.1f, true, 27}));
+// clang-format on
 
 TEST_F(ControlsTest, HorizontalSwitchTakesThePositionUnderThePointer)
 {

@@ -137,11 +137,18 @@ TEST(DesignBiquad, BilinearTypesReachTheirAnalogLimitsAtNyquist)
         bool overA;
     };
     const double rate = 48000, gain = 3, A = std::sqrt(gain);
+    // clang-format off
     const Case cases[] = {
-        {kFilterLowpass1, 0, false},    {kFilterHighpass1, 1, false}, {kFilterAllpass1, 1, false},
-        {kFilterLowpass, 0, false},     {kFilterHighpass, 1, false},  {kFilterAllpass, 1, false},
-        {kFilterLowShelf, 1 / A, true}, {kFilterHighShelf, A, true},
+        {kFilterLowpass1, 0, false},
+        {kFilterHighpass1, 1, false},
+        {kFilterAllpass1, 1, false},
+        {kFilterLowpass, 0, false},
+        {kFilterHighpass, 1, false},
+        {kFilterAllpass, 1, false},
+        {kFilterLowShelf, 1 / A, true},
+        {kFilterHighShelf, A, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const double expected = c.nyquistGainPerGain * (c.overA ? A : gain);
         EXPECT_NEAR(expected, magnitude(design(rate, c.type, 2000, 0.9, gain), rate / 2, rate), 1e-9)
@@ -297,10 +304,15 @@ TEST(BilinearTransform, OfTheAnalogLowpassGivesTheDesignedLowpass)
 // prewarping it equals it at the frequency the plain transform maps there.
 TEST(BilinearTransform, MatchesTheAnalogResponseAtThePrewarpFrequency)
 {
+    // clang-format off
     const double sections[][6] = {
-        {0, 0, 1, 1e-8, 2e-4, 1},        {1e-7, 3e-4, 2, 4e-8, 1e-4, 1}, {0, 1e-3, 0, 0, 1e-3, 1},
-        {5e-8, -1e-4, 1, 5e-8, 1e-4, 1}, {0, 0, 3, 0, 5e-5, 1},
+        {0, 0, 1, 1e-8, 2e-4, 1},
+        {1e-7, 3e-4, 2, 4e-8, 1e-4, 1},
+        {0, 1e-3, 0, 0, 1e-3, 1},
+        {5e-8, -1e-4, 1, 5e-8, 1e-4, 1},
+        {0, 0, 3, 0, 5e-5, 1},
     };
+    // clang-format on
     for (const auto& s : sections)
         for (double rate : {44100.0, 96000.0})
             for (double fw : {100.0, 2500.0, 15000.0}) {

@@ -20,13 +20,28 @@ TEST(TableValueToPosition, InterpolatesRisingAndFallingTablesAndLimitsToTheEnds)
         int32_t count;
         double x, position;
     };
+    // clang-format off
     const Case cases[] = {
-        {rising, 4, -1, 0},      {rising, 4, 0, 0},        {rising, 4, 0.5, 1.0 / 6}, {rising, 4, 1.5, 0.5},
-        {rising, 4, 3, 5.0 / 6}, {rising, 4, 4, 1},        {rising, 4, 5, 1},         {falling, 4, 5, 0},
-        {falling, 4, 4, 0},      {falling, 4, 3, 1.0 / 6}, {falling, 4, 1.5, 0.5},    {falling, 4, 0.5, 5.0 / 6},
-        {falling, 4, 0, 1},      {falling, 4, -1, 1},      {single, 1, 5, 1},         {single, 1, 4, 0},
-        {rising, 0, 3, 0},       {rising, -2, 3, 0},
+        {rising, 4, -1, 0},
+        {rising, 4, 0, 0},
+        {rising, 4, 0.5, 1.0 / 6},
+        {rising, 4, 1.5, 0.5},
+        {rising, 4, 3, 5.0 / 6},
+        {rising, 4, 4, 1},
+        {rising, 4, 5, 1},
+        {falling, 4, 5, 0},
+        {falling, 4, 4, 0},
+        {falling, 4, 3, 1.0 / 6},
+        {falling, 4, 1.5, 0.5},
+        {falling, 4, 0.5, 5.0 / 6},
+        {falling, 4, 0, 1},
+        {falling, 4, -1, 1},
+        {single, 1, 5, 1},
+        {single, 1, 4, 0},
+        {rising, 0, 3, 0},
+        {rising, -2, 3, 0},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_NEAR(c.position, tableValueToPosition(c.table, c.count, c.x), 1e-15)
             << "count " << c.count << ", first " << c.table[0] << ", x " << c.x;
@@ -55,11 +70,21 @@ struct RangeCase {
 
 TEST(PositionToValue, MapsLinearAndLogarithmicRangesLimitedToTheRange)
 {
+    // clang-format off
     const RangeCase cases[] = {
-        {0.5f, 0, 10, false, 5}, {1.5f, 0, 10, false, 10}, {-0.5f, 0, 10, false, 0}, {0.5f, 20, 20000, true, 632.4554f},
-        {0.5f, 0, 10, true, 0},  {2, 1, 100, true, 100},   {0.5f, -1, 10, true, -1}, {0, 10, 0, false, 0},
-        {1, 10, 0, false, 10},   {0, 20, 20000, true, 20}, {0.3f, 5, 5, false, 5},
+        {0.5f, 0, 10, false, 5},
+        {1.5f, 0, 10, false, 10},
+        {-0.5f, 0, 10, false, 0},
+        {0.5f, 20, 20000, true, 632.4554f},
+        {0.5f, 0, 10, true, 0},
+        {2, 1, 100, true, 100},
+        {0.5f, -1, 10, true, -1},
+        {0, 10, 0, false, 0},
+        {1, 10, 0, false, 10},
+        {0, 20, 20000, true, 20},
+        {0.3f, 5, 5, false, 5},
     };
+    // clang-format on
     for (const RangeCase& c : cases)
         EXPECT_NEAR(c.out, positionToValue(c.in, c.low, c.high, c.logarithmic), 1e-4)
             << c.in << " in " << c.low << ".." << c.high << (c.logarithmic ? " log" : "");
@@ -242,10 +267,16 @@ struct NamedWindow {
     Window window;
 };
 
+// clang-format off
 const NamedWindow kWindows[] = {
-    {"rectangle", rectangleWindow}, {"triangle", triangleWindow}, {"hann", hannWindow},
-    {"hamming", hammingWindow},     {"blackman", blackmanWindow}, {"kaiser 5", kaiserBeta5},
+    {"rectangle", rectangleWindow},
+    {"triangle", triangleWindow},
+    {"hann", hannWindow},
+    {"hamming", hammingWindow},
+    {"blackman", blackmanWindow},
+    {"kaiser 5", kaiserBeta5},
 };
+// clang-format on
 
 TEST(Windows, GiveTheReferenceWeightsAtLengthEight)
 {
@@ -253,12 +284,21 @@ TEST(Windows, GiveTheReferenceWeightsAtLengthEight)
         Window window;
         double n, weight;
     };
+    // clang-format off
     const Case cases[] = {
-        {rectangleWindow, 0, 1},     {triangleWindow, 0, 0.125},     {hannWindow, 0, 0},
-        {hammingWindow, 0, 0.07672}, {blackmanWindow, 0, 0},         {kaiserBeta5, 0, 0.0367108923},
-        {triangleWindow, 1, 0.375},  {hannWindow, 1, 0.1882550991},  {triangleWindow, 7, 0.125},
-        {hammingWindow, 7, 0.07672}, {kaiserBeta5, 7, 0.0367108923},
+        {rectangleWindow, 0, 1},
+        {triangleWindow, 0, 0.125},
+        {hannWindow, 0, 0},
+        {hammingWindow, 0, 0.07672},
+        {blackmanWindow, 0, 0},
+        {kaiserBeta5, 0, 0.0367108923},
+        {triangleWindow, 1, 0.375},
+        {hannWindow, 1, 0.1882550991},
+        {triangleWindow, 7, 0.125},
+        {hammingWindow, 7, 0.07672},
+        {kaiserBeta5, 7, 0.0367108923},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_NEAR(c.weight, c.window(c.n, 8), 1e-10) << "n " << c.n;
     for (const NamedWindow& w : kWindows) {

@@ -52,9 +52,15 @@ struct QuadraticCase {
 
 TEST(SolveQuadratic, GivesRealRootsSmallerFirstOrTheComplexPair)
 {
+    // clang-format off
     const QuadraticCase cases[] = {
-        {-3, 2, 0, 1, 2}, {2, 5, 1, -1, 2}, {0, 0, 0, -0.0, 0}, {-2, 1, 0, 1, 1}, {0, 4, 1, 0, 2},
+        {-3, 2, 0, 1, 2},
+        {2, 5, 1, -1, 2},
+        {0, 0, 0, -0.0, 0},
+        {-2, 1, 0, 1, 1},
+        {0, 4, 1, 0, 2},
     };
+    // clang-format on
     for (const QuadraticCase& c : cases) {
         double out[2];
         EXPECT_EQ(c.result, solveQuadratic(out, c.p, c.q)) << c.p << ", " << c.q;
@@ -135,16 +141,36 @@ TEST(Solvers, RootsMultipliedOutGiveBackThePolynomial)
         expectCoefficients({c[1], c[0], 1}, multiplyOut(out, 1, bits, false), kRounding);
     }
 
-    const double cubics[][3] = {{-6, 11, -6},        {0, 0, -8}, {-3, 3, -1},  {1, 1, 1},
-                                {2.5, -0.75, 0.125}, {0, -7, 6}, {-0.3, 4, 10}};
+    // clang-format off
+    const double cubics[][3] = {
+        {-6, 11, -6},
+        {0, 0, -8},
+        {-3, 3, -1},
+        {1, 1, 1},
+        {2.5, -0.75, 0.125},
+        {0, -7, 6},
+        {-0.3, 4, 10},
+    };
+    // clang-format on
     for (const auto& c : cubics) {
         double out[3];
         const int32_t result = solveCubic(out, c[0], c[1], c[2]);
         expectCoefficients({c[2], c[1], c[0], 1}, multiplyOut(out, 1, result, true), kRounding);
     }
 
-    const double quartics[][4] = {{-10, 35, -50, 24}, {4, 6, 4, 1},    {0, 0, 0, -16}, {0, 0, 0, 1},  {0, -5, 0, 4},
-                                  {2, 3, 4, 5},       {1, -2, 0.5, 3}, {0, 3, 0, 2},   {-1, 4, -2, 7}};
+    // clang-format off
+    const double quartics[][4] = {
+        {-10, 35, -50, 24},
+        {4, 6, 4, 1},
+        {0, 0, 0, -16},
+        {0, 0, 0, 1},
+        {0, -5, 0, 4},
+        {2, 3, 4, 5},
+        {1, -2, 0.5, 3},
+        {0, 3, 0, 2},
+        {-1, 4, -2, 7},
+    };
+    // clang-format on
     for (const auto& c : quartics) {
         double out[4];
         const int32_t bits = solveQuartic(out, c[0], c[1], c[2], c[3]);
@@ -231,10 +257,16 @@ TEST(PolynomialToSections, WritesNothingForConstantsHighDegreesOrNoSections)
         int32_t degree;
         int32_t sectionCount;
     };
+    // clang-format off
     const Case cases[] = {
-        {{5, 1e-15}, 1, 2},         {{1e-15, 0, 0}, 2, 2}, {{7}, 0, 2},
-        {{1, 2, 3, 4, 5, 6}, 5, 3}, {{2, 3, 1}, 2, 0},     {{2, 3, 1}, 2, -1},
+        {{5, 1e-15}, 1, 2},
+        {{1e-15, 0, 0}, 2, 2},
+        {{7}, 0, 2},
+        {{1, 2, 3, 4, 5, 6}, 5, 3},
+        {{2, 3, 1}, 2, 0},
+        {{2, 3, 1}, 2, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SecondOrderSection out[3] = {{99, 99, 99}, {99, 99, 99}, {99, 99, 99}};
         polynomialToSections(out, c.coeffs.data(), c.degree, c.sectionCount);
