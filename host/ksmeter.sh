@@ -204,8 +204,10 @@ convert_input() {
   if [ -n "$clipped_by" ]; then
     mv "$work/clipped.wav" "$converted"
     converter=$clipped_by
+    local hint=""
+    [[ " ${installed[*]} " == *" ffmpeg "* ]] || hint=" (ffmpeg converts without clipping)"
     echo "ksmeter: $clipped_by clipped $clipped_samples samples above full scale converting '$input':" \
-      "the readings are those of the clipped samples (ffmpeg converts without clipping)" >&2
+      "the readings are those of the clipped samples$hint" >&2
     return 0
   fi
   converted=""
@@ -218,7 +220,7 @@ converted=""
 converter=""
 whole_wav=0
 if [ -n "$input" ]; then
-  work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX")
+  work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX") || fail 2 "no temporary folder could be made in ${TMPDIR:-/tmp}"
   if [[ $input == /* ]]; then source=$input; else source=$PWD/$input; fi
   # The meter reads the file through a link of a plain name, which Windows can always open.
   meter_input="$work/input.wav"
