@@ -185,7 +185,7 @@ ogg_cut() {
 # and sets converter to it. A copy that a converter clipped is metered only when no other
 # converter reads the file, and then with a word on it.
 convert_input() {
-  converted="$work/converted.wav"
+  converted="$work/converted/$plain.wav"
   converter=""
   local tool fault clipped clipped_by="" clipped_samples=0
   for tool in "${installed[@]}"; do
@@ -222,9 +222,14 @@ whole_wav=0
 if [ -n "$input" ]; then
   work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX") || fail 2 "no temporary folder could be made in ${TMPDIR:-/tmp}"
   if [[ $input == /* ]]; then source=$input; else source=$PWD/$input; fi
-  # The meter reads the file through a link of a plain name, which Windows can always open.
-  meter_input="$work/input.wav"
+  # The meter reads the file through a link of a plain name, which Windows can always open: the
+  # user's own where it is one, for the live window's title.
+  plain=${input##*/}
+  plain=${plain%.*}
+  [[ $plain =~ ^[A-Za-z0-9\ ._,+()-]{1,100}$ ]] || plain=audio
+  meter_input="$work/$plain.wav"
   ln -s -- "$source" "$meter_input"
+  mkdir "$work/converted"
   if [ -f "$input" ]; then
     read_head "$input"
     if ! is_wav; then
