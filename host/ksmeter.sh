@@ -220,6 +220,8 @@ converted=""
 converter=""
 whole_wav=0
 if [ -n "$input" ]; then
+  # A pipe or a device would hold the meter up until something writes to it.
+  [ -e "$input" ] && [ ! -f "$input" ] && [ ! -d "$input" ] && fail 3 "'$input' does not exist or is not a file"
   work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX") || fail 2 "no temporary folder could be made in ${TMPDIR:-/tmp}"
   if [[ $input == /* ]]; then source=$input; else source=$PWD/$input; fi
   # The meter reads the file through a link of a plain name, which Windows can always open: the

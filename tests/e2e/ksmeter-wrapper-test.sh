@@ -138,6 +138,9 @@ done
 head -c 30 "$work/plain.wav" > "$work/cut-café.wav"
 expect "a name is printed as it was typed" 4 "'$work/cut-café.wav' is truncated" \
   "$bin/ksmeter" -o "$work/cafe.png" "$work/cut-café.wav"
+mkfifo "$work/pipe.wav"
+expect "a named pipe is not a file" 3 "'$work/pipe.wav' does not exist or is not a file" \
+  timeout 60 "$bin/ksmeter" -o "$work/pipe.png" "$work/pipe.wav"
 expect "a missing file is named as it was typed" 3 "'$work/nowhere-日本.wav' does not exist" \
   "$bin/ksmeter" -o "$work/nowhere.png" "$work/nowhere-日本.wav"
 
@@ -159,7 +162,7 @@ expect "a damaged WAV header is not read as another format" 4 "'$work/wavf.wav' 
   "$bin/ksmeter" -o "$work/wavf.png" "$work/wavf.wav"
 
 expect "live needs a display" 2 "--live needs a display" env -u DISPLAY "$bin/ksmeter" --live
-for refused in three odd notes tone2 song2 eight2 eight3 eight-cut fast six eight-wraps cafe nowhere half wavf; do
+for refused in three odd notes tone2 song2 eight2 eight3 eight-cut fast six eight-wraps cafe pipe nowhere half wavf; do
   [ -e "$work/$refused.png" ] && { echo "FAILED: $refused.png written"; failures=$((failures + 1)); }
 done
 leftovers=$(find "$TMPDIR" -maxdepth 1 -name 'ksmeter.*')
