@@ -10,6 +10,9 @@ constexpr WORD kFormatFloat = 3;
 constexpr WORD kFormatExtensible = 0xFFFE;
 constexpr std::uint32_t kLowestRate = 8000;
 constexpr std::uint32_t kHighestRate = 192000;
+// A program writing a WAV to a pipe cannot go back to fill in its sizes: this one means "to the
+// end of the file".
+constexpr std::uint32_t kStreamedSize = 0xFFFFFFFF;
 // The audio is read from the file in pieces of whole frames of about this size.
 constexpr long kPieceBytes = 1 << 20;
 
@@ -33,32 +36,9 @@ struct FormatChunk {
 #pragma pack(pop)
 static_assert(sizeof(FormatChunk) == 40, "the extensible format chunk is 40 bytes");
 
-std::int64_t FileSize(const std::string& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return -1;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return -1;
-    return static_cast<std::int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
-// The first 12 bytes say whether this is a RIFF WAVE file at all.
-bool HasWaveHeader(const std::string& path)
-{
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    unsigned char head[12] = {0};
-    DWORD read = 0;
-    const bool ok = ReadFile(handle, head, sizeof head, &read, nullptr) && read == sizeof head;
-    CloseHandle(handle);
-    return ok && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-}
-
 // The plain format tag of a format chunk, that of the sub-format for the extensible form (0 for
 // a sub-format that is not one of the plain tags).
-WORD PlainTag(const FormatChunk& wave, DWORD chunkSize)
+WORD PlainTag(const FormatChunk& wave, std::uint32_t chunkSize)
 {
     if (wave.formatTag != kFormatExtensible)
         return wave.formatTag;
@@ -81,15 +61,28 @@ std::string EncodingRefusal(WORD tag, int bits)
     return "holds " + kind + "; this meter reads 16-, 24- and 32-bit integer and 32-bit float WAV";
 }
 
+std::uint32_t Unsigned32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
 std::int32_t Little16(const unsigned char* p)
 {
     return static_cast<std::int16_t>(p[0] | p[1] << 8);
 }
 
+std::int32_t Little24(const unsigned char* p)
+{
+    // The code in the top three bytes of a word, shifted back down with its sign.
+    const std::uint32_t word = static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 |
+                               static_cast<std::uint32_t>(p[2]) << 24;
+    return static_cast<std::int32_t>(word) >> 8;
+}
+
 std::int32_t Little32(const unsigned char* p)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(Unsigned32(p));
 }
 
 // One channel's samples of count frames, stride bytes apart, as floats in -1..1. Scaling by a
@@ -104,20 +97,35 @@ void DecodeChannel(const unsigned char* p, long stride, long count, int bits, bo
         for (long k = 0; k < count; ++k)
             out[k] = static_cast<float>(Little16(p + k * stride)) * (1.0f / 32768.0f);
     } else if (bits == 24) {
-        // Four bytes read at once as a little-endian word (as on every machine this runs on), the
-        // one past the code shifted out; the piece has room for it.
-        for (long k = 0; k < count; ++k) {
-            std::uint32_t word;
-            std::memcpy(&word, p + k * stride, sizeof word);
-            out[k] = static_cast<float>(static_cast<std::int32_t>(word << 8) >> 8) * (1.0f / 8388608.0f);
-        }
+        for (long k = 0; k < count; ++k)
+            out[k] = static_cast<float>(Little24(p + k * stride)) * (1.0f / 8388608.0f);
     } else {
         for (long k = 0; k < count; ++k)
             out[k] = static_cast<float>(Little32(p + k * stride)) * (1.0f / 2147483648.0f);
     }
 }
 
+// A chunk's four-letter name for a message: a damaged file may hold any bytes there.
+std::string ChunkName(const char* id)
+{
+    std::string name(id, 4);
+    for (char& c : name)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return "'" + name + "'";
+}
+
 } // namespace
+
+void DecodeWavFrames(const unsigned char* frames, long count, const WavSampleFormat& format, float* left, float* right)
+{
+    const long frameBytes = format.channels * format.bits / 8;
+    DecodeChannel(frames, frameBytes, count, format.bits, format.isFloat, left);
+    if (format.channels == 2)
+        DecodeChannel(frames + format.bits / 8, frameBytes, count, format.bits, format.isFloat, right);
+    else
+        std::copy(left, left + count, right);
+}
 
 WavReader::~WavReader()
 {
@@ -138,6 +146,26 @@ WavStatus WavReader::Fail(WavStatus status, const std::string& why)
     return status;
 }
 
+// False when the file ends before count bytes, as one that is cut while it is read does.
+bool WavReader::ReadWhole(void* bytes, DWORD count)
+{
+    auto* into = static_cast<unsigned char*>(bytes);
+    for (DWORD got = 0; got < count;) {
+        DWORD read = 0;
+        if (!ReadFile(file, into + got, count - got, &read, nullptr) || read == 0)
+            return false;
+        got += read;
+    }
+    return true;
+}
+
+bool WavReader::ReadAt(std::int64_t offset, void* bytes, DWORD count)
+{
+    LARGE_INTEGER at = {};
+    at.QuadPart = offset;
+    return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ReadWhole(bytes, count);
+}
+
 WavStatus WavReader::Open(const std::string& filePath)
 {
     Close();
@@ -145,104 +173,135 @@ WavStatus WavReader::Open(const std::string& filePath)
     error.clear();
     frames = framesLeft = framesUnfetched = 0;
     pieceFrames = pieceAt = 0;
-    const std::int64_t fileSize = FileSize(path);
-    if (fileSize < 0)
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Fail(WavStatus::Missing, "does not exist or is not a file");
-    if (!HasWaveHeader(path))
-        return Fail(WavStatus::NotWav, "is not a WAV audio file");
-    HMMIO riffFile = mmioOpenA(const_cast<char*>(path.c_str()), nullptr, MMIO_READ | MMIO_ALLOCBUF | MMIO_DENYWRITE);
-    if (!riffFile)
+    // Others may go on writing the file, as a recorder does: every read is checked.
+    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    LARGE_INTEGER size = {};
+    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size))
         return Fail(WavStatus::Missing, "cannot be opened for reading");
-    MMCKINFO riff = {};
-    riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
-    DWORD dataOffset = 0;
-    WavStatus status = mmioDescend(riffFile, &riff, nullptr, MMIO_FINDRIFF) == MMSYSERR_NOERROR
-                           ? ReadFormat(riffFile, riff, fileSize, &dataOffset)
-                           : Fail(WavStatus::NotWav, "is not a WAV audio file");
-    mmioClose(riffFile, 0);
-    return status == WavStatus::Opened ? OpenAudio(dataOffset) : status;
+    Chunk format, data;
+    WavStatus status = FindChunks(size.QuadPart, &format, &data);
+    if (status == WavStatus::Opened)
+        status = ReadFormat(format, data, size.QuadPart);
+    if (status != WavStatus::Opened)
+        return status;
+    LARGE_INTEGER at = {};
+    at.QuadPart = data.body;
+    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN))
+        return Fail(WavStatus::Truncated, "could not be read");
+    piece.resize(static_cast<size_t>(std::min<std::int64_t>(frames, kPieceBytes / frameBytes)) * frameBytes);
+    return WavStatus::Opened;
 }
 
-WavStatus WavReader::ReadFormat(HMMIO riffFile, const MMCKINFO& riff, std::int64_t fileSize, DWORD* dataOffset)
+// The format, or the audio data after it, is not there.
+WavStatus WavReader::FailMissing(bool cutShort, bool haveFormat)
 {
-    // A RIFF chunk that claims more than the file holds was cut short; a chunk missing from a
-    // whole file means a file without it.
-    const bool cutShort = static_cast<std::int64_t>(riff.cksize) + 8 > fileSize;
-    MMCKINFO format = {};
-    format.ckid = mmioFOURCC('f', 'm', 't', ' ');
-    if (mmioDescend(riffFile, &format, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
-        return cutShort ? Fail(WavStatus::Truncated, "is truncated: it ends before its format")
-                        : Fail(WavStatus::NotWav, "is not a WAV audio file: it has no format chunk");
-    FormatChunk wave = {};
-    const LONG want = static_cast<LONG>(format.cksize < sizeof wave ? format.cksize : sizeof wave);
-    if (format.cksize < 16 || mmioRead(riffFile, reinterpret_cast<HPSTR>(&wave), want) != want)
-        return cutShort ? Fail(WavStatus::Truncated, "is truncated: its format is cut short")
-                        : Fail(WavStatus::NotWav, "is not a WAV audio file: its format chunk is too short");
-    mmioAscend(riffFile, &format, 0);
+    if (cutShort)
+        return Fail(WavStatus::Truncated, haveFormat ? "is truncated: it ends before its audio data"
+                                                     : "is truncated: it ends before its format");
+    return Fail(WavStatus::NotWav, haveFormat ? "is not a WAV audio file: it has no audio data"
+                                              : "is not a WAV audio file: it has no format chunk");
+}
 
-    const WORD tag = PlainTag(wave, format.cksize);
-    channels = wave.channels;
-    bits = wave.bitsPerSample;
-    isFloat = tag == kFormatFloat;
+// Walks the chunks from the first to the format and the audio data, each size checked against
+// the file before it is followed. A RIFF chunk that claims more than the file holds was cut
+// short; a chunk missing from a whole file means a file without it.
+WavStatus WavReader::FindChunks(std::int64_t fileSize, Chunk* format, Chunk* data)
+{
+    unsigned char head[12] = {0};
+    if (fileSize < 12 || !ReadAt(0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return Fail(WavStatus::NotWav, "is not a WAV audio file");
+    const std::uint32_t riffSize = Unsigned32(head + 4);
+    const bool cutShort = riffSize != kStreamedSize && 8 + static_cast<std::int64_t>(riffSize) > fileSize;
+    bool haveFormat = false, haveData = false;
+    for (std::int64_t at = 12; !haveFormat || !haveData;) {
+        if (at + 8 > fileSize)
+            return FailMissing(cutShort, haveFormat);
+        unsigned char header[8];
+        if (!ReadAt(at, header, sizeof header))
+            return Fail(WavStatus::Truncated, "could not be read");
+        Chunk chunk;
+        std::memcpy(chunk.id, header, 4);
+        chunk.size = Unsigned32(header + 4);
+        chunk.body = at + 8;
+        const bool isData = std::memcmp(chunk.id, "data", 4) == 0;
+        // The audio's own size is checked once its format is known, to say how much is there.
+        const std::int64_t end = isData && chunk.size == kStreamedSize ? fileSize : chunk.body + chunk.size;
+        if (isData && !haveData) {
+            *data = chunk;
+            haveData = true;
+        } else if (end > fileSize) {
+            if (cutShort && std::memcmp(chunk.id, "fmt ", 4) == 0)
+                return Fail(WavStatus::Truncated, "is truncated: its format is cut short");
+            if (cutShort)
+                return FailMissing(cutShort, haveFormat);
+            return Fail(WavStatus::NotWav, "is damaged: its " + ChunkName(chunk.id) + " chunk claims " +
+                                               std::to_string(chunk.size) + " bytes, more than the " +
+                                               std::to_string(fileSize - chunk.body) + " left in the file");
+        } else if (std::memcmp(chunk.id, "fmt ", 4) == 0 && !haveFormat) {
+            *format = chunk;
+            haveFormat = true;
+        }
+        at = end + (end & 1);
+    }
+    return WavStatus::Opened;
+}
+
+WavStatus WavReader::ReadFormat(const Chunk& formatChunk, const Chunk& data, std::int64_t fileSize)
+{
+    FormatChunk wave = {};
+    if (formatChunk.size < 16)
+        return Fail(WavStatus::NotWav, "is not a WAV audio file: its format chunk is too short");
+    if (!ReadAt(formatChunk.body, &wave, std::min<DWORD>(formatChunk.size, sizeof wave)))
+        return Fail(WavStatus::Truncated, "could not be read");
+    const WORD tag = PlainTag(wave, formatChunk.size);
+    format.channels = wave.channels;
+    format.bits = wave.bitsPerSample;
+    format.isFloat = tag == kFormatFloat;
     // Samples a converter may read are refused as such only once the file is known to be whole.
-    const std::string encodingRefusal = EncodingRefusal(tag, bits);
+    const std::string encodingRefusal = EncodingRefusal(tag, format.bits);
     if (encodingRefusal.empty()) {
         const WavStatus layout = CheckLayout(wave.samplesPerSecond, wave.blockAlign);
         if (layout != WavStatus::Opened)
             return layout;
     }
-
-    MMCKINFO data = {};
-    data.ckid = mmioFOURCC('d', 'a', 't', 'a');
-    if (mmioDescend(riffFile, &data, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
-        return cutShort ? Fail(WavStatus::Truncated, "is truncated: it ends before its audio data")
-                        : Fail(WavStatus::NotWav, "is not a WAV audio file: it has no audio data");
-    const std::int64_t present = fileSize - static_cast<std::int64_t>(data.dwDataOffset);
-    if (static_cast<std::int64_t>(data.cksize) > present)
-        return Fail(WavStatus::Truncated, "is truncated: it holds " + std::to_string(present < 0 ? 0 : present) +
-                                              " of its " + std::to_string(data.cksize) + " bytes of audio");
+    const std::int64_t present = fileSize - data.body;
+    const bool toTheEnd = data.size == kStreamedSize;
+    if (!toTheEnd && static_cast<std::int64_t>(data.size) > present)
+        return Fail(WavStatus::Truncated, "is truncated: it holds " + std::to_string(present) + " of its " +
+                                              std::to_string(data.size) + " bytes of audio");
     if (!encodingRefusal.empty())
         return Fail(WavStatus::UnsupportedEncoding, encodingRefusal);
     // A part frame at the end carries no sample of every channel: it is left out.
-    frames = framesLeft = framesUnfetched = data.cksize / frameBytes;
-    *dataOffset = data.dwDataOffset;
+    frames = framesLeft = framesUnfetched = (toTheEnd ? present : data.size) / frameBytes;
     return WavStatus::Opened;
 }
 
 // The channels, rate and frame size of samples in an encoding that is read.
 WavStatus WavReader::CheckLayout(std::uint32_t rate, int blockAlign)
 {
-    if (channels != 1 && channels != 2)
+    if (format.channels != 1 && format.channels != 2)
         return Fail(WavStatus::Unsupported,
-                    "has " + std::to_string(channels) + " channels; this meter reads mono and stereo WAV");
+                    "has " + std::to_string(format.channels) + " channels; this meter reads mono and stereo audio");
     if (rate < kLowestRate || rate > kHighestRate)
         return Fail(WavStatus::Unsupported,
                     "is sampled at " + std::to_string(rate) + " Hz; this meter reads 8000 to 192000 Hz");
     sampleRate = static_cast<long>(rate);
-    frameBytes = channels * bits / 8;
+    frameBytes = format.channels * format.bits / 8;
     if (blockAlign != frameBytes)
         return Fail(WavStatus::Unsupported, "has frames of " + std::to_string(blockAlign) +
                                                 " bytes where its format gives " + std::to_string(frameBytes));
     return WavStatus::Opened;
 }
 
-WavStatus WavReader::OpenAudio(DWORD dataOffset)
-{
-    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                       nullptr);
-    LARGE_INTEGER at = {};
-    at.QuadPart = dataOffset;
-    if (file == INVALID_HANDLE_VALUE || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN))
-        return Fail(WavStatus::Missing, "cannot be opened for reading");
-    const std::int64_t pieceFramesMost = std::min<std::int64_t>(frames, kPieceBytes / frameBytes);
-    piece.resize(static_cast<size_t>(pieceFramesMost) * frameBytes + 1); // a 24-bit code is read as four bytes
-    return WavStatus::Opened;
-}
-
 std::string WavReader::Description() const
 {
-    std::string text = channels == 1 ? "mono " : "stereo ";
-    text += std::to_string(bits) + (isFloat ? "-bit float" : "-bit integer");
+    std::string text = format.channels == 1 ? "mono " : "stereo ";
+    text += std::to_string(format.bits) + (format.isFloat ? "-bit float" : "-bit integer");
     return text + ", " + std::to_string(sampleRate) + " Hz";
 }
 
@@ -250,27 +309,12 @@ std::string WavReader::Description() const
 bool WavReader::ReadPiece()
 {
     const long count = static_cast<long>(std::min<std::int64_t>(framesUnfetched, kPieceBytes / frameBytes));
-    const DWORD bytes = static_cast<DWORD>(count) * frameBytes;
-    DWORD got = 0;
-    while (got < bytes) {
-        DWORD read = 0;
-        if (!ReadFile(file, piece.data() + got, bytes - got, &read, nullptr) || read == 0)
-            return false;
-        got += read;
-    }
+    if (!ReadWhole(piece.data(), static_cast<DWORD>(count) * frameBytes))
+        return false;
     pieceFrames = count;
     pieceAt = 0;
     framesUnfetched -= count;
     return true;
-}
-
-void WavReader::Decode(const unsigned char* p, long count, float* left, float* right) const
-{
-    DecodeChannel(p, frameBytes, count, bits, isFloat, left);
-    if (channels == 2)
-        DecodeChannel(p + bits / 8, frameBytes, count, bits, isFloat, right);
-    else
-        std::copy(left, left + count, right);
 }
 
 long WavReader::Read(float* left, float* right, long want)
@@ -288,7 +332,8 @@ long WavReader::Read(float* left, float* right, long want)
             return -1;
         }
         const long count = std::min(want - done, pieceFrames - pieceAt);
-        Decode(piece.data() + static_cast<size_t>(pieceAt) * frameBytes, count, left + done, right + done);
+        DecodeWavFrames(piece.data() + static_cast<size_t>(pieceAt) * frameBytes, count, format, left + done,
+                        right + done);
         pieceAt += count;
         done += count;
     }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ksmeter: the meter command, run under Wine. Audio that is not WAV, and WAV whose samples the
 # meter does not read, is converted first, on this side, with sox or ffmpeg when one is
-# installed; the live mode runs in a Wine prefix of its own that draws on the display.
+# installed; the live mode runs in a Wine prefix of its own that draws on the display. The meter
+# sees the user's file under a name of the wrapper's own, since Windows cannot name every file a
+# shell can, and its messages are given the user's name back.
 # KSMETER_CONVERTERS names the converters to try, in order (default "sox ffmpeg").
 # Options and exit statuses are those of ksmeter.exe (--help).
 set -uo pipefail
@@ -74,26 +76,140 @@ for tool in ${KSMETER_CONVERTERS-sox ffmpeg}; do
   command -v "$tool" >/dev/null 2>&1 && installed+=("$tool")
 done
 
-convert_with() {  # tool, input, output
+# The format the file's name claims, for the converters to read it as that and nothing else.
+sox_type=""
+ffmpeg_format=""
+case "${input,,}" in
+  *.wav|*.wave) sox_type=wav ffmpeg_format=wav ;;
+  *.flac) sox_type=flac ffmpeg_format=flac ;;
+  *.mp3) sox_type=mp3 ffmpeg_format=mp3 ;;
+  *.ogg|*.oga) sox_type=ogg ffmpeg_format=ogg ;;
+  *.m4a|*.mp4) ffmpeg_format=mov ;;
+  *.aif|*.aiff) sox_type=aiff ffmpeg_format=aiff ;;
+esac
+
+# To 32-bit float, which keeps what lies above full scale, without dither. Its messages go to
+# the file the second argument names.
+convert_with() {  # tool, messages
   case "$1" in
-    sox) sox "$2" -t wav -e floating-point -b 32 "$3" ;;
-    ffmpeg) ffmpeg -nostdin -v error -y -i "$2" -vn -c:a pcm_f32le "$3" ;;
+    sox) sox -D ${sox_type:+-t "$sox_type"} "$source" -t wav -e floating-point -b 32 "$converted" ;;
+    ffmpeg) ffmpeg -nostdin -v error -y ${ffmpeg_format:+-f "$ffmpeg_format"} -i "$source" -vn -c:a pcm_f32le \
+              "$converted" ;;
     *) false ;;
-  esac >/dev/null 2>&1
+  esac >/dev/null 2>"$2"
 }
 
-# Converts the input into $converted with the first installed converter that reads it.
+# The length in seconds that a file gives, as the tool reads it; nothing when it gives none or
+# only guesses it.
+seconds_of() {  # tool, file
+  case "$1" in
+    sox) sox --i -D "$2" 2>/dev/null ;;
+    ffmpeg)
+      local said
+      said=$(ffprobe -v warning -show_entries format=duration -of csv=p=0 "$2" 2>"$work/probe.messages") || return 0
+      grep -q stimat "$work/probe.messages" || printf '%s\n' "$said" ;;
+  esac
+}
+
+# What is wrong with the conversion that the tool just made, on one line, into fault (empty when
+# it read the whole file); the samples it clipped into clipped. A WAV that the meter has found
+# whole may still say "to the end" in its sizes, which the tools take for a cut: it is not checked.
+check_conversion() {  # tool, messages
+  fault=""
+  clipped=$(grep -o -E 'clipped [0-9]+' "$2" | head -n 1 | tr -dc 0-9)
+  clipped=${clipped:-0}
+  [ "$whole_wav" = 1 ] && return
+  local line
+  case "$1" in
+    sox)
+      # sox ends well on a stream it lost in, and says so only in its messages.
+      line=$(grep -m 1 -E 'FAIL|LOST_SYNC|Premature EOF|MD5 checksum mismatch' "$2" | sed 's/^sox [A-Z]* [^:]*: //') ;;
+    ffmpeg) line=$(head -n 1 "$2" | sed 's/^\[[^]]*\] //') ;;
+  esac
+  line=${line//"\`$source' "/}
+  line=${line//"$source: "/}
+  if [ -n "$line" ]; then
+    fault="is truncated or damaged: $1 says $line"
+    return
+  fi
+  local says reads
+  says=$(seconds_of "$1" "$source")
+  reads=$(seconds_of "$1" "$converted")
+  if [ -n "$says" ] && [ -n "$reads" ] && awk -v s="$says" -v r="$reads" 'BEGIN { exit !(r + 0.1 < s) }'; then
+    fault=$(printf 'is truncated: it says it lasts %.1f s, and %s reads %.1f s of it' "$says" "$1" "$reads")
+  fi
+}
+
+# A few words on the user's file as the tool reads it: "16-bit FLAC", "8-bit integer WAV", "MP3".
+format_words() {  # tool
+  local kind bits codec raw
+  case "$1" in
+    sox)
+      kind=$(sox --i -e "$source" 2>/dev/null) bits=$(sox --i -b "$source" 2>/dev/null)
+      local type
+      type=$(sox --i -t "$source" 2>/dev/null)
+      case "$kind" in
+        *"Integer PCM") echo "$bits-bit integer ${type^^}" ;;
+        "Floating Point PCM") echo "$bits-bit float ${type^^}" ;;
+        *) [ "${bits:-0}" -gt 0 ] 2>/dev/null && echo "$bits-bit $kind" || echo "$kind" ;;
+      esac ;;
+    ffmpeg)
+      local fields container
+      fields=$(ffprobe -v error -select_streams a:0 -show_entries \
+        stream=codec_name,bits_per_sample,bits_per_raw_sample:format=format_name -of default=nw=1 "$source" 2>/dev/null)
+      codec=$(sed -n 's/^codec_name=//p' <<<"$fields")
+      bits=$(sed -n 's/^bits_per_sample=//p' <<<"$fields")
+      raw=$(sed -n 's/^bits_per_raw_sample=//p' <<<"$fields")
+      container=$(sed -n 's/^format_name=//p' <<<"$fields")
+      container=${container%%,*}
+      case "$codec" in
+        "") ;;
+        pcm_[su]*) echo "$bits-bit integer ${container^^}" ;;
+        pcm_f*) echo "$bits-bit float ${container^^}" ;;
+        vorbis|opus) echo "${codec^}" ;;
+        *) [ "${raw:-0}" -gt 0 ] 2>/dev/null && echo "$raw-bit ${codec^^}" || echo "${codec^^}" ;;
+      esac ;;
+  esac
+}
+
+# An Ogg stream's last page carries its end mark: a file without it was cut.
+ogg_cut() {
+  local last flags
+  last=$(LC_ALL=C grep -obUa 'OggS' -- "$source" | tail -n 1 | cut -d: -f1)
+  [ -n "$last" ] || return 1
+  flags=$(od -A n -j $((last + 5)) -N 1 -t u1 -- "$source" | tr -d ' ')
+  [ -n "$flags" ] && ((!(flags & 4)))
+}
+
+# Converts the input into $converted with the first installed converter that reads it whole,
+# and sets converter to it. A copy that a converter clipped is metered only when no other
+# converter reads the file, and then with a word on it.
 convert_input() {
-  work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX")
-  # A name of its own: the user's may hold characters that Windows paths cannot.
-  converted="$work/audio.wav"
-  local tool
+  converted="$work/converted/$plain.wav"
+  converter=""
+  local tool fault clipped clipped_by="" clipped_samples=0
   for tool in "${installed[@]}"; do
-    convert_with "$tool" "$input" "$converted" && return 0
+    if convert_with "$tool" "$work/$tool.messages"; then
+      check_conversion "$tool" "$work/$tool.messages"
+      [ -n "$fault" ] && fail 4 "'$input' $fault"
+      if [ "$clipped" -gt 0 ]; then
+        [ -n "$clipped_by" ] || { mv "$converted" "$work/clipped.wav"; clipped_by=$tool clipped_samples=$clipped; }
+      else
+        converter=$tool
+        return 0
+      fi
+    fi
     rm -f "$converted"
   done
-  rm -rf "$work"
-  work=""
+  if [ -n "$clipped_by" ]; then
+    mv "$work/clipped.wav" "$converted"
+    converter=$clipped_by
+    local hint=""
+    [[ " ${installed[*]} " == *" ffmpeg "* ]] || hint=" (ffmpeg converts without clipping)"
+    echo "ksmeter: $clipped_by clipped $clipped_samples samples above full scale converting '$input':" \
+      "the readings are those of the clipped samples$hint" >&2
+    return 0
+  fi
   converted=""
   return 1
 }
@@ -101,38 +217,72 @@ convert_input() {
 work=""
 trap '[ -n "$work" ] && rm -rf "$work"' EXIT
 converted=""
-if [ -n "$input" ] && [ -f "$input" ]; then
-  read_head "$input"
-  if ! is_wav; then
-    [ ${#installed[@]} -gt 0 ] ||
-      fail 4 "'$input' is not a WAV file, and converting it needs sox or ffmpeg (neither is installed)"
-    tried=${installed[*]}
-    convert_input || fail 4 "'$input' is not audio that ${tried// / or } can read"
-  elif [ ${#installed[@]} -gt 0 ] && ! reads_samples; then
-    # A WAV whose samples no converter reads either gets the meter's own refusal.
-    wine "$bin/kswavprobe.exe" "$input" </dev/null >/dev/null 2>&1
-    [ $? = 1 ] && convert_input
+converter=""
+whole_wav=0
+if [ -n "$input" ]; then
+  # A pipe or a device would hold the meter up until something writes to it.
+  [ -e "$input" ] && [ ! -f "$input" ] && [ ! -d "$input" ] && fail 3 "'$input' does not exist or is not a file"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX") || fail 2 "no temporary folder could be made in ${TMPDIR:-/tmp}"
+  if [[ $input == /* ]]; then source=$input; else source=$PWD/$input; fi
+  # The meter reads the file through a link of a plain name, which Windows can always open: the
+  # user's own where it is one, for the live window's title.
+  plain=${input##*/}
+  plain=${plain%.*}
+  [[ $plain =~ ^[A-Za-z0-9\ ._,+()-]{1,100}$ ]] || plain=audio
+  meter_input="$work/$plain.wav"
+  ln -s -- "$source" "$meter_input"
+  mkdir "$work/converted"
+  if [ -f "$input" ]; then
+    read_head "$input"
+    if ! is_wav; then
+      [ ${#installed[@]} -gt 0 ] ||
+        fail 4 "'$input' is not a WAV file, and converting it needs sox or ffmpeg (neither is installed)"
+      [[ ${header:0:8} == 4f676753 ]] && ogg_cut && fail 4 "'$input' is truncated: its last page does not end its stream"
+      tried=${installed[*]}
+      if [ "$ffmpeg_format" = wav ]; then
+        convert_input || fail 4 "'$input' is not a WAV file that ${tried// / or } can read"
+      else
+        convert_input || fail 4 "'$input' is not audio that ${tried// / or } can read"
+      fi
+    elif [ ${#installed[@]} -gt 0 ] && ! reads_samples; then
+      # A WAV whose samples no converter reads either gets the meter's own refusal.
+      wine "$bin/kswavprobe.exe" "$meter_input" </dev/null >/dev/null 2>&1
+      [ $? = 1 ] && whole_wav=1 && convert_input
+    fi
   fi
-  [ -n "$converted" ] && args[input_index]=$converted
+  [ -n "$converted" ] && meter_input=$converted
+  args[input_index]=$meter_input
 fi
 
-if [ -z "$converted" ]; then
+if [ -z "$input" ]; then
   exec wine "$bin/ksmeter.exe" "${args[@]}"
 fi
-# Messages name the user's file, not the converted copy. The paths are taken literally: a file
+# Messages name the user's file, not the meter's name for it, and describe the user's file, not
+# the converted copy, saying which converter read it. The paths are taken literally: a file
 # name may hold any character a pattern would read as its own. Wine's own processes may keep the
 # output open long after the meter has ended, so each filter ends at a line of the wrapper's
 # own, written once the meter is done, and is waited for by its id.
+described=""
+if [ -n "$converter" ]; then
+  described=$(format_words "$converter")
+  described="${described:-audio}"
+fi
 end_line="ksmeter-wrapper-end-$$-$RANDOM$RANDOM"
 name_the_input() {
-  FROM=$converted TO=$input END=$end_line awk '$0 == ENVIRON["END"] { exit }
+  FROM=$meter_input TO=$input END=$end_line WORDS=$described TOOL=$converter awk '$0 == ENVIRON["END"] { exit }
   {
     out = ""; rest = $0
     while ((i = index(rest, ENVIRON["FROM"])) > 0) {
       out = out substr(rest, 1, i - 1) ENVIRON["TO"]
       rest = substr(rest, i + length(ENVIRON["FROM"]))
     }
-    print out rest; fflush()
+    line = out rest
+    if (ENVIRON["TOOL"] != "" && line ~ /^Metered / && match(line, / 32-bit float, [0-9]+ Hz/)) {
+      hz = substr(line, RSTART + 15, RLENGTH - 15)
+      line = substr(line, 1, RSTART) ENVIRON["WORDS"] ", " hz " (read by " ENVIRON["TOOL"] ")" \
+             substr(line, RSTART + RLENGTH)
+    }
+    print line; fflush()
   }'
 }
 exec 3> >(name_the_input)

@@ -12,7 +12,7 @@ as_root() {
 
 packages=(cmake ninja-build make googletest g++ g++-mingw-w64-i686-posix
           wine wine64 wine32:i386 fonts-liberation
-          libfreetype-dev pkg-config libstb-dev sox
+          libfreetype-dev pkg-config libstb-dev sox ffmpeg
           xvfb xauth xdotool x11-apps)
 
 missing=()

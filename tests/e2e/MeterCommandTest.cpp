@@ -494,6 +494,7 @@ TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing)
                            WavBytes({1, 8, 2, 48000, false}, SineSamples(0.5, 1000.0, 48000, 0.1, 2))));
     ASSERT_TRUE(
         WriteBytes(folder.File("4k.wav"), WavBytes({1, 16, 2, 4000, false}, SineSamples(0.5, 100.0, 4000, 0.1, 2))));
+    ASSERT_TRUE(WriteBytes(folder.File("junk.wav"), WithChunkFirst(sine, "JUNK", 0xFFFFFFF8u, {})));
     struct Case {
         const char* input;
         DWORD status;
@@ -505,6 +506,7 @@ TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing)
         {"truncated.wav", 4, "truncated.wav' is truncated: it holds"},
         {"8bit.wav", 4, "8bit.wav' holds 8-bit integer samples"},
         {"4k.wav", 4, "4k.wav' is sampled at 4000 Hz; this meter reads 8000 to 192000 Hz"},
+        {"junk.wav", 4, "junk.wav' is damaged: its 'JUNK' chunk claims 4294967288 bytes"},
     };
     const size_t filesBefore = folder.Names().size();
     for (const Case& c : cases) {
@@ -522,6 +524,18 @@ TEST(MeterCommand, BadInputGetsAOneLineErrorAndWritesNothing)
     EXPECT_EQ(noModule.status, 5u) << noModule.output;
     EXPECT_NE(noModule.output.find("ksmeter: no module file at"), std::string::npos) << noModule.output;
     EXPECT_EQ(folder.Names().size(), filesBefore) << "no picture";
+}
+
+TEST(MeterCommand, AWavWrittenToAPipeIsMeteredToItsEnd)
+{
+    WorkFolder folder;
+    std::vector<unsigned char> bytes = StreamedWav(WavBytes(WavLayout{}, SineSamples(0.5, 1000.0, 48000, 1.0, 2)));
+    bytes.push_back(0); // the pipe ended within a frame
+    ASSERT_TRUE(WriteBytes(folder.File("streamed.wav"), bytes));
+    const CommandRun run =
+        RunMeterCommand("-o " + Quoted(folder.File("streamed.png")) + " " + Quoted(folder.File("streamed.wav")));
+    EXPECT_EQ(run.status, 0u) << run.output;
+    EXPECT_NE(run.output.find("Metered 1.0 s of stereo 16-bit integer, 48000 Hz"), std::string::npos) << run.output;
 }
 
 TEST(MeterCommand, ArgumentsThatMakeNoCommandAreRefusedBeforeAnythingRuns)

@@ -1,5 +1,6 @@
 #include "WavFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,14 @@ void PutSample(std::vector<unsigned char>& out, const WavLayout& layout, double 
         out.push_back(static_cast<unsigned char>(value >> b));
 }
 
+// The RIFF chunk's size: all the file after its first 8 bytes.
+void SetRiffSize(std::vector<unsigned char>& out)
+{
+    const auto riffSize = static_cast<std::uint32_t>(out.size() - 8);
+    for (int b = 0; b < 4; ++b)
+        out[4 + b] = static_cast<unsigned char>(riffSize >> (8 * b));
+}
+
 } // namespace
 
 std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<double>& samples)
@@ -69,7 +78,7 @@ std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<d
 
     std::vector<unsigned char> out;
     PutText(out, "RIFF");
-    Put32(out, 0); // filled in below
+    Put32(out, 0); // set at the end
     PutText(out, "WAVE");
     PutText(out, "fmt ");
     Put32(out, static_cast<std::uint32_t>(format.size()));
@@ -83,9 +92,29 @@ std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<d
     out.insert(out.end(), data.begin(), data.end());
     if (data.size() % 2)
         out.push_back(0);
-    const auto riffSize = static_cast<std::uint32_t>(out.size() - 8);
-    for (int b = 0; b < 4; ++b)
-        out[4 + b] = static_cast<unsigned char>(riffSize >> (8 * b));
+    SetRiffSize(out);
+    return out;
+}
+
+std::vector<unsigned char> StreamedWav(std::vector<unsigned char> bytes)
+{
+    const char data[] = {'d', 'a', 't', 'a'};
+    const auto at = std::search(bytes.begin() + 12, bytes.end(), data, data + 4) - bytes.begin();
+    for (size_t field : {size_t{4}, static_cast<size_t>(at) + 4})
+        for (int b = 0; b < 4; ++b)
+            bytes[field + b] = 0xFF;
+    return bytes;
+}
+
+std::vector<unsigned char> WithChunkFirst(const std::vector<unsigned char>& bytes, const char* id, std::uint32_t size,
+                                          const std::vector<unsigned char>& body)
+{
+    std::vector<unsigned char> out(bytes.begin(), bytes.begin() + 12);
+    PutText(out, id);
+    Put32(out, size);
+    out.insert(out.end(), body.begin(), body.end());
+    out.insert(out.end(), bytes.begin() + 12, bytes.end());
+    SetRiffSize(out);
     return out;
 }
 

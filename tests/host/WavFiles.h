@@ -18,6 +18,11 @@ struct WavLayout {
 // which are interleaved values in -1..1, each rounded to the nearest integer code (or stored as
 // float).
 std::vector<unsigned char> WavBytes(const WavLayout& layout, const std::vector<double>& samples);
+// The file as a program writing it to a pipe leaves it: RIFF and data sizes of 0xFFFFFFFF.
+std::vector<unsigned char> StreamedWav(std::vector<unsigned char> bytes);
+// The file with a chunk before its format chunk: its header claims size, and body follows it.
+std::vector<unsigned char> WithChunkFirst(const std::vector<unsigned char>& bytes, const char* id, std::uint32_t size,
+                                          const std::vector<unsigned char>& body);
 bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
 // amplitude · sin(2π · hz · t), the same on every channel.
