@@ -17,12 +17,7 @@ CView::~CView()
 
 void CView::draw(CDrawContext* context)
 {
-    if (background) {
-        if (transparencyEnabled)
-            background->drawTransparent(context, size);
-        else
-            background->draw(context, size);
-    }
+    guikit::drawKeyedOrPlain(context, background, transparencyEnabled, size);
     setDirty(false);
 }
 
@@ -173,11 +168,8 @@ CRect CViewContainer::visiblePart(const CView& view) const
 void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect)
 {
     if (background) {
-        const CPoint offset(rect.left - size.left, rect.top - size.top);
-        if (transparencyEnabled)
-            background->drawTransparent(context, rect, offset);
-        else
-            background->draw(context, rect, offset);
+        guikit::drawKeyedOrPlain(context, background, transparencyEnabled, rect,
+                                 CPoint(rect.left - size.left, rect.top - size.top));
     } else if (backgroundColor.alpha != 0) {
         const CColor fill = context->getFillColor();
         context->setFillColor(backgroundColor);

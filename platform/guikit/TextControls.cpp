@@ -36,10 +36,7 @@ void CParamDisplay::drawText(CDrawContext* context, const char* text)
     if (!context)
         return;
     if (background) {
-        if (transparencyEnabled)
-            background->drawTransparent(context, size);
-        else
-            background->draw(context, size);
+        guikit::drawKeyedOrPlain(context, background, transparencyEnabled, size);
     } else if (!transparencyEnabled) {
         context->setFillColor(backColor);
         context->fillRect(size);
