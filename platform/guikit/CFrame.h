@@ -5,10 +5,10 @@
 // How the frame draws. Every pixel a pass writes is written by a GDI32, USER32 or msimg32 call
 // into the back buffer or the window: nothing writes pixels by hand, and what a bitmap needs to
 // be drawn is made when the bitmap is made, never in a draw. Every pass redraws whole areas from
-// the views' state, the frame's background and every view that meets them, and reads nothing
-// of the back buffer's earlier content. After every pass the window shows what the back buffer
-// holds; so the idle pass, which redraws the rectangles of the dirty views, copies to the window
-// only the pixels that its redraw changed in the back buffer.
+// the views' state, the frame's background and every view that meets them; nothing it draws
+// comes from the back buffer's earlier content. After every pass the window shows what the back
+// buffer holds; so the idle pass, which redraws the rectangles of the dirty views, copies to the
+// window only the pixels that its redraw changed in the back buffer.
 #pragma once
 
 #include "CView.h"
