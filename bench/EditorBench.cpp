@@ -1,7 +1,7 @@
 // The dynamic-range editor drawn off screen: a full redraw of the window, and one timed update
 // pass (the effect's readings into the controls, then the frame's idle redraw of what changed)
-// with every meter moving, and with every meter creeping a row or two as music moves them. The
-// module's bitmaps are compiled into this program.
+// with every meter moving, and with every meter creeping a row or two as music moves them, off
+// screen; and the moving passes in a window. The module's bitmaps are compiled into this program.
 
 #include "DynamicRangeMeter.h"
 #include "DynamicRangeMeterEditor.h"
@@ -80,5 +80,22 @@ int main()
     std::printf("editor update pass, every meter moving: %8.1f us\n", update);
     std::printf("editor update pass, every meter creeping: %6.1f us\n", creeping);
     editor.close();
+
+    // The moving passes once more in a window, as a host shows the editor: what they change is
+    // copied there too.
+    HWND host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, DynamicRangeMeterEditor::kWidth,
+                                DynamicRangeMeterEditor::kHeight, nullptr, nullptr, nullptr, nullptr);
+    editor.open(host);
+    editor.getFrame()->draw();
+    effect.creep = -1;
+    const double windowed = microsecondsPer(runs, [&](int i) {
+        effect.high = (i & 1) != 0;
+        editor.updateControls();
+        editor.getFrame()->idle();
+    });
+    editor.close();
+    DestroyWindow(host);
+
+    std::printf("editor update pass, moving, in a window:   %6.1f us\n", windowed);
     return 0;
 }

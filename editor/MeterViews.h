@@ -8,16 +8,6 @@
 #include <cstdint>
 #include <memory>
 
-// What a view's straight draw left in a context: enough for the view to tell the frame's idle
-// pass which of its pixels its next draw there changes.
-struct MeterDrawing {
-    CRect area;            // the strips' part that landed inside the view; empty: nothing drawn
-    CPoint origin;         // where the strips' pixel (0, 0) lay
-    uint8_t alphas[3];     // how the strips were laid on; a keyed strip: 255, 0, 0
-    CRect size;            // the view's rectangle then
-    unsigned long context; // the context's serial; 0: nothing known
-};
-
 class CLevelMeter : public CControl {
 public:
     // range: the steps the shown value is quantised to (the strip's length along the meter).
@@ -30,8 +20,6 @@ public:
     bool removed(CView* parent) override;
     bool attached(CView* parent) override;
     bool isTypeOf(const char* name) const override;
-    // Only the rows (columns) between the bar's drawn end and its next one.
-    bool invalidChanges(const CDrawContext* target) override;
     virtual void setDecay(float decay);
 
     void setOffscreen(bool useOffscreen);
@@ -44,12 +32,6 @@ protected:
     float decay = 0.1f;
     bool useOffscreen = true;
     CRect drawRect;
-
-private:
-    // Writes the edges along the axis into rect for the shown value; returns the source offset.
-    CPoint place(float shown, bool straight, CRect& rect) const;
-
-    MeterDrawing drawn = {};
 };
 
 class CLineMeter : public CControl {
@@ -62,8 +44,6 @@ public:
     bool removed(CView* parent) override;
     bool attached(CView* parent) override;
     bool isTypeOf(const char* name) const override;
-    // Only the marker's drawn place and its next one.
-    bool invalidChanges(const CDrawContext* target) override;
     virtual void setDecay(float decay);
 
     void setOffscreen(bool useOffscreen);
@@ -77,11 +57,6 @@ protected:
     float decay = 0.1f;
     bool useOffscreen = true;
     CRect drawRect;
-
-private:
-    CPoint place(float shown, bool straight, CRect& rect) const;
-
-    MeterDrawing drawn = {};
 };
 
 // From 14 dB up only bitmapHigh shows, at 11 dB only bitmapMid, from 8 dB down only bitmapLow;
@@ -97,9 +72,6 @@ public:
     bool removed(CView* parent) override;
     bool attached(CView* parent) override;
     bool isTypeOf(const char* name) const override;
-    // Only the rows between the bar's drawn ends and its next ones, while its colour stays; the
-    // whole bar, drawn and next, when the colour changes.
-    bool invalidChanges(const CDrawContext* target) override;
     virtual void setDecay(float decay);
     // The normalised level of the bar's bottom; not limited to 0..1.
     virtual void setLowerValue(float lowerValue);
@@ -126,11 +98,4 @@ protected:
     uint8_t alphaMid = 0;
     uint8_t alphaLow = 0;
     CRect drawRect;
-
-private:
-    void blendFromDrValue();
-    // Writes both edges along the axis into rect; returns the source offset.
-    CPoint place(float shown, bool straight, CRect& rect) const;
-
-    MeterDrawing drawn = {};
 };

@@ -5,20 +5,6 @@
 
 #include <cstring>
 
-namespace {
-
-void drawImage(CDrawContext* context, CBitmap* bitmap, bool transparent, const CRect& rect, const CPoint& source)
-{
-    if (!bitmap)
-        return;
-    if (transparent)
-        bitmap->drawTransparent(context, rect, source);
-    else
-        bitmap->draw(context, rect, source);
-}
-
-} // namespace
-
 CMovieBitmap::CMovieBitmap(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
                            CCoord heightOfOneImage, CBitmap* background, const CPoint& offset)
     : CControl(size, listener, tag, background),
@@ -40,7 +26,8 @@ void CMovieBitmap::draw(CDrawContext* context)
 {
     // Computed in double and truncated once, so a value just below a half step never rounds up.
     const long image = static_cast<long>((subPixmaps - 1) * static_cast<double>(value) + 0.5);
-    drawImage(context, background, transparencyEnabled, size, CPoint(offset.h, offset.v + image * heightOfOneImage));
+    guikit::drawKeyedOrPlain(context, background, transparencyEnabled, size,
+                             CPoint(offset.h, offset.v + image * heightOfOneImage));
     setDirty(false);
 }
 
@@ -57,7 +44,7 @@ COnOffButton::COnOffButton(const CRect& size, CControlListener* listener, long t
 void COnOffButton::draw(CDrawContext* context)
 {
     const CCoord source = (value != 0.0f && background) ? background->getHeight() / 2 : 0;
-    drawImage(context, background, transparencyEnabled, size, CPoint(0, source));
+    guikit::drawKeyedOrPlain(context, background, transparencyEnabled, size, CPoint(0, source));
     setDirty(false);
 }
 
@@ -90,7 +77,7 @@ CKickButton::CKickButton(const CRect& size, CControlListener* listener, long tag
 void CKickButton::draw(CDrawContext* context)
 {
     const CCoord source = offset.v + (value != 0.0f ? heightOfOneImage : 0);
-    drawImage(context, background, transparencyEnabled, size, CPoint(offset.h, source));
+    guikit::drawKeyedOrPlain(context, background, transparencyEnabled, size, CPoint(offset.h, source));
     setDirty(false);
 }
 

@@ -124,3 +124,14 @@ void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPo
     }
     guikit::alphaBlend(context->getSystemContext(), b, image.dc(), alpha);
 }
+
+void guikit::drawKeyedOrPlain(CDrawContext* context, CBitmap* bitmap, bool keyed, const CRect& rect,
+                              const CPoint& source)
+{
+    if (!bitmap)
+        return;
+    if (keyed)
+        bitmap->drawTransparent(context, rect, source);
+    else
+        bitmap->draw(context, rect, source);
+}

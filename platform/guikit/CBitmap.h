@@ -62,3 +62,12 @@ private:
     uint32_t preparedKey = 0;
     bool keyUnavailable = false;
 };
+
+namespace guikit {
+
+// The bitmap's region that begins at source, drawn into rect keyed (without its transparent
+// colour) or plain; nothing without a bitmap.
+void drawKeyedOrPlain(CDrawContext* context, CBitmap* bitmap, bool keyed, const CRect& rect,
+                      const CPoint& source = CPoint());
+
+} // namespace guikit

@@ -4,8 +4,6 @@
 #include "GdiHelpers.h"
 #include "KitSystem.h"
 
-#include <atomic>
-
 namespace {
 
 // A device context whose own drawing area is not known: clipping starts unlimited.
@@ -54,16 +52,10 @@ bool visible(const CColor& color)
     return color.alpha != 0;
 }
 
-unsigned long nextSerial()
-{
-    static std::atomic<unsigned long> made{0};
-    return ++made;
-}
-
 } // namespace
 
 CDrawContext::CDrawContext(CFrame* frame, void* systemContext, void* windowHandle)
-    : serial(nextSerial()), frame(frame), window(static_cast<HWND>(windowHandle))
+    : frame(frame), window(static_cast<HWND>(windowHandle))
 {
     if (systemContext) {
         dc = static_cast<HDC>(systemContext);
@@ -79,7 +71,7 @@ CDrawContext::CDrawContext(CFrame* frame, void* systemContext, void* windowHandl
 }
 
 CDrawContext::CDrawContext(CFrame* frame, HDC memoryDC, const CRect& area)
-    : serial(nextSerial()), frame(frame), dc(memoryDC), clipRect(area), wholeArea(area)
+    : frame(frame), dc(memoryDC), clipRect(area), wholeArea(area)
 {
 }
 

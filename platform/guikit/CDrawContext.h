@@ -51,9 +51,6 @@ public:
     void getMouseLocation(CPoint& point);
 
     HDC getSystemContext() const { return dc; }
-    // Tells this context from every other made in the process, also one made later at the same
-    // address: views remember by it where they drew last.
-    unsigned long getSerial() const { return serial; }
     HWND getWindow() const { return window; }
     CFrame* getFrame() const { return frame; }
 
@@ -70,7 +67,6 @@ private:
     // Whether any of rect lies inside the clip rectangle: drawing that does not is left out.
     bool meetsClip(const CRect& rect) const;
 
-    unsigned long serial;
     CFrame* frame = nullptr;
     HWND window = nullptr;
     HDC dc = nullptr;

@@ -133,86 +133,86 @@ void CFrame::idle()
         CView::setDirty(false);
         return;
     }
-    dirtyViewCount = 0;
-    invalidDirtyViews(backBuffer);
-    keepEachDirtyViewInOneArea();
+    invalidDirtyViews();
     // Taken out first: what is drawn now may mark areas for the next idle.
     CRect areas[kMaxInvalidAreas];
     const int count = invalidAreaCount;
     std::copy(invalidAreas, invalidAreas + count, areas);
     invalidAreaCount = 0;
-    for (int i = 0; i < count; ++i)
-        redrawArea(nullptr, areas[i]);
-    drawUnchangedViews(areas, count);
-    copyToWindow(areas, count);
+    redrawChanges(areas, count);
 }
 
-void CFrame::addDirtyView(CView* view, bool changesPixels)
+void CFrame::redrawChanges(const CRect* areas, int count)
 {
-    // Without room the view's whole rectangle is redrawn, which lies in one area: more than
-    // needed, never less.
-    if (dirtyViewCount < kMaxDirtyViews)
-        dirtyViews[dirtyViewCount++] = {view, changesPixels};
+    HDC buffer = backBuffer ? backBuffer->getSystemContext() : nullptr;
+    if (!windowHandle || !buffer || !changes.isValid()) {
+        for (int i = 0; i < count; ++i)
+            redrawArea(nullptr, areas[i]);
+        copyToWindow(areas, count);
+        return;
+    }
+    // The areas do not overlap, so each one's redraw leaves the others' pixels alone.
+    for (int i = 0; i < count; ++i) {
+        CRect a = areas[i];
+        a.normalize().bound(size);
+        if (a.isEmpty())
+            continue;
+        BitBlt(changes.dc(), a.left, a.top, a.width(), a.height(), buffer, a.left, a.top, SRCCOPY);
+        redrawArea(nullptr, a);
+        BitBlt(changes.dc(), a.left, a.top, a.width(), a.height(), buffer, a.left, a.top, SRCINVERT);
+    }
+    GdiFlush();
+    ChangedRuns runs;
+    for (int i = 0; i < count; ++i) {
+        CRect a = areas[i];
+        a.normalize().bound(size);
+        if (!a.isEmpty())
+            findChangedRuns(a, runs);
+    }
+    copyToWindow(runs.rects, runs.count);
+}
+
+void CFrame::ChangedRuns::add(const CRect& run)
+{
+    // Without room the last rectangle takes the run in: more is copied, never less.
+    if (count == kMaxChangedRuns)
+        rects[count - 1].unite(run);
     else
-        invalidRect(view->getViewSize());
+        rects[count++] = run;
 }
 
-// A view that two areas meet would be drawn in both: its draw, which may step its state, runs
-// once per idle only when the areas it meets are one.
-void CFrame::keepEachDirtyViewInOneArea()
+// Each run of rows with a changed pixel is one rectangle, as wide as the changes in those rows
+// reach.
+void CFrame::findChangedRuns(const CRect& area, ChangedRuns& runs) const
 {
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (int i = 0; i < dirtyViewCount; ++i) {
-            const CRect visible = visibleRect(dirtyViews[i].view);
-            CRect met;
-            int meeting = 0;
-            for (int a = 0; a < invalidAreaCount; ++a) {
-                if (!visible.rectOverlap(invalidAreas[a]))
-                    continue;
-                met.unite(invalidAreas[a]);
-                ++meeting;
-            }
-            if (meeting < 2)
-                continue;
-            invalidRect(met);
-            merged = true;
+    const long stride = size.width();
+    CRect run;
+    bool inRun = false;
+    for (long y = area.top; y < area.bottom; ++y) {
+        const uint32_t* row = changes.pixels() + y * stride;
+        long first = area.left;
+        while (first < area.right && (row[first] & 0xFFFFFF) == 0)
+            ++first;
+        if (first == area.right) {
+            if (inRun)
+                runs.add(run);
+            inRun = false;
+            continue;
+        }
+        long last = area.right - 1;
+        while ((row[last] & 0xFFFFFF) == 0)
+            --last;
+        if (!inRun) {
+            run = CRect(first, y, last + 1, y + 1);
+            inRun = true;
+        } else {
+            run.left = std::min(run.left, first);
+            run.right = std::max(run.right, last + 1);
+            run.bottom = y + 1;
         }
     }
-}
-
-CRect CFrame::visibleRect(const CView* view) const
-{
-    CRect visible = view->getViewSize();
-    visible.normalize();
-    for (const CView* parent = view->getParentView(); parent; parent = parent->getParentView())
-        visible.bound(parent->getViewSize());
-    return visible;
-}
-
-void CFrame::drawUnchangedViews(const CRect* areas, int count)
-{
-    const int views = dirtyViewCount;
-    dirtyViewCount = 0;
-    if (!backBuffer || !backBuffer->getSystemContext())
-        return;
-    CRect outer;
-    backBuffer->getClipRect(outer);
-    for (int i = 0; i < views; ++i) {
-        if (dirtyViews[i].changesPixels)
-            continue;
-        CView* view = dirtyViews[i].view;
-        const CRect visible = visibleRect(view);
-        // A view the frame cannot show is never drawn; one an area met has been drawn there.
-        bool drawn = visible.isEmpty();
-        for (int a = 0; a < count && !drawn; ++a)
-            drawn = visible.rectOverlap(areas[a]);
-        if (drawn)
-            continue;
-        backBuffer->setClipRect(CRect());
-        view->drawRect(backBuffer, CRect());
-    }
-    backBuffer->setClipRect(outer);
+    if (inRun)
+        runs.add(run);
 }
 
 void CFrame::invalidRect(const CRect& rect)

@@ -4,15 +4,15 @@
 //
 // How the frame draws. Every pixel a pass writes is written by a GDI32, USER32 or msimg32 call
 // into the back buffer or the window: nothing writes pixels by hand, and what a bitmap needs to
-// be drawn is made when the bitmap is made, never in a draw. A redraw of the whole frame (draw,
-// a dirty frame at idle, a paint message for the whole window) paints every pixel from the
-// views' state: it reads nothing of the back buffer's earlier content and asks no view what it
-// drew before. Only the idle pass builds on the back buffer, repainting the parts that the dirty
-// views say their draws change. So passes whose GDI calls were made to do nothing leave no
-// trace once the whole frame is redrawn.
+// be drawn is made when the bitmap is made, never in a draw. Every pass redraws whole areas from
+// the views' state, the frame's background and every view that meets them; nothing it draws
+// comes from the back buffer's earlier content. After every pass the window shows what the back
+// buffer holds; so the idle pass, which redraws the rectangles of the dirty views, copies to the
+// window only the pixels that its redraw changed in the back buffer.
 #pragma once
 
 #include "CView.h"
+#include "GdiHelpers.h"
 
 #include <windows.h>
 
@@ -48,13 +48,10 @@ public:
     void setDirty(bool dirty = true) override { CView::setDirty(dirty); }
     bool isDirty() const override { return CView::isDirty(); }
 
-    // Redraws what changed: the rectangles made invalid, and the parts of each dirty view that its
-    // draw changes (CView::invalidChanges), with everything beneath and above them. Areas that
-    // overlap are redrawn as one, and so are the areas that one dirty view meets, so each dirty
-    // view is drawn once per idle; one that changes nothing is drawn too, with nothing to paint.
+    // Redraws the rectangles made invalid and those of the dirty views, with everything beneath
+    // and above them. Areas that overlap are redrawn as one, so each dirty view is drawn once per
+    // idle; a view that no area meets, as one with an empty rectangle, is not drawn.
     void idle();
-    // During idle: a dirty view, and whether its draw changes any pixel.
-    void addDirtyView(CView* view, bool changesPixels);
     // Toward the editor.
     void doIdleStuff();
     void beginEdit(long tag);
@@ -91,10 +88,16 @@ private:
     // Draws area into the back buffer (or straight into context without one) in the current pass.
     void redrawArea(CDrawContext* context, const CRect& area);
     void copyToWindow(const CRect* areas, int count);
-    void keepEachDirtyViewInOneArea();
-    void drawUnchangedViews(const CRect* areas, int count);
-    // The part of the view that its containers let the frame draw.
-    CRect visibleRect(const CView* view) const;
+    // Redraws the areas and copies to the window what that changed in the back buffer.
+    void redrawChanges(const CRect* areas, int count);
+    // The rectangles of an idle pass that go to the window, in fixed room.
+    static constexpr int kMaxChangedRuns = 128;
+    struct ChangedRuns {
+        CRect rects[kMaxChangedRuns];
+        int count = 0;
+        void add(const CRect& run);
+    };
+    void findChangedRuns(const CRect& area, ChangedRuns& runs) const;
 
     PluginGUIEditor* editor;
     void* systemWindow = nullptr;
@@ -110,12 +113,7 @@ private:
     static constexpr int kMaxInvalidAreas = 64;
     CRect invalidAreas[kMaxInvalidAreas];
     int invalidAreaCount = 0;
-    // The dirty views of the current idle, in fixed room too.
-    struct DirtyView {
-        CView* view;
-        bool changesPixels;
-    };
-    static constexpr int kMaxDirtyViews = 64;
-    DirtyView dirtyViews[kMaxDirtyViews] = {};
-    int dirtyViewCount = 0;
+    // While the frame has a window: the back buffer's pixels before an idle's redraw, then their
+    // exclusive or with the pixels after it, zero where nothing changed.
+    guikit::MemoryBitmap changes;
 };

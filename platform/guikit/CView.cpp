@@ -17,12 +17,7 @@ CView::~CView()
 
 void CView::draw(CDrawContext* context)
 {
-    if (background) {
-        if (transparencyEnabled)
-            background->drawTransparent(context, size);
-        else
-            background->draw(context, size);
-    }
+    guikit::drawKeyedOrPlain(context, background, transparencyEnabled, size);
     setDirty(false);
 }
 
@@ -74,12 +69,6 @@ void CView::setViewSize(const CRect& rect, bool invalidate)
         setDirty();
 }
 
-bool CView::invalidChanges(const CDrawContext*)
-{
-    invalid();
-    return true;
-}
-
 void CView::getMouseLocation(CDrawContext* context, CPoint& point)
 {
     if (context)
@@ -104,6 +93,7 @@ void CView::invalid()
 
 CViewContainer::CViewContainer(const CRect& size, CFrame* frame, CBitmap* background) : CView(size)
 {
+    containerFlag = true;
     parentFrame = frame;
     if (background)
         setBackground(background);
@@ -165,14 +155,21 @@ CView* CViewContainer::getView(long index) const
     return (index >= 0 && index < getNbViews()) ? views[static_cast<size_t>(index)] : nullptr;
 }
 
+// The part of a view that it and its containers let be drawn.
+CRect CViewContainer::visiblePart(const CView& view) const
+{
+    CRect visible = view.getViewSize();
+    visible.normalize();
+    for (const CView* container = this; container; container = container->getParentView())
+        visible.bound(container->getViewSize());
+    return visible;
+}
+
 void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect)
 {
     if (background) {
-        const CPoint offset(rect.left - size.left, rect.top - size.top);
-        if (transparencyEnabled)
-            background->drawTransparent(context, rect, offset);
-        else
-            background->draw(context, rect, offset);
+        guikit::drawKeyedOrPlain(context, background, transparencyEnabled, rect,
+                                 CPoint(rect.left - size.left, rect.top - size.top));
     } else if (backgroundColor.alpha != 0) {
         const CColor fill = context->getFillColor();
         context->setFillColor(backgroundColor);
@@ -201,8 +198,11 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
         clip.normalize().bound(area);
         if (clip.isEmpty())
             continue;
+        const bool cut = view->isDirty() && clip != visiblePart(*view);
         context->setClipRect(clip);
         view->drawRect(context, clip);
+        if (cut && parentFrame)
+            parentFrame->invalidRect(visiblePart(*view));
     }
     // Only a redraw of the whole container answers its own dirty flag.
     if (area == size)
@@ -242,19 +242,14 @@ bool CViewContainer::isTypeOf(const char* name) const
     return std::strcmp(name, "CViewContainer") == 0 || CView::isTypeOf(name);
 }
 
-void CViewContainer::invalidDirtyViews(const CDrawContext* target) const
+void CViewContainer::invalidDirtyViews() const
 {
     if (!parentFrame)
         return;
     for (CView* view : views) {
-        auto* container = view->asContainer();
-        if (view->isDirty()) {
-            if (container)
-                parentFrame->invalidRect(view->getViewSize());
-            else
-                parentFrame->addDirtyView(view, view->invalidChanges(target));
-        } else if (container) {
-            container->invalidDirtyViews(target);
-        }
+        if (view->isDirty())
+            parentFrame->invalidRect(view->getViewSize());
+        else if (auto* container = view->asContainer())
+            container->invalidDirtyViews();
     }
 }

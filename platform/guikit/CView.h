@@ -29,11 +29,6 @@ public:
 
     virtual void setDirty(bool dirty = true) { dirtyFlag = dirty; }
     virtual bool isDirty() const { return dirtyFlag; }
-    // For the frame's idle pass, of a dirty view: marks the parts of the view that its next draw
-    // changes in target (the frame's back buffer) and answers whether there are any. A view
-    // that remembers what it drew there may mark less than its rectangle, or nothing; the plain
-    // view marks its whole rectangle. A redraw of the whole frame never asks.
-    virtual bool invalidChanges(const CDrawContext* target);
 
     // Called by the container before it drops the view.
     virtual bool removed(CView* parent);
@@ -44,7 +39,7 @@ public:
     virtual bool isTypeOf(const char* name) const;
     // The view as a container of views, or null. Asked of every view on each idle pass, where a
     // dynamic_cast would compare class names as strings.
-    virtual CViewContainer* asContainer() { return nullptr; }
+    CViewContainer* asContainer();
 
     // Moves the view; with invalid, the frame redraws the old and the new rectangle.
     virtual void setViewSize(const CRect& rect, bool invalid = true);
@@ -87,7 +82,10 @@ protected:
     bool transparencyEnabled = false;
 
 private:
+    friend class CViewContainer;
+
     bool dirtyFlag = false;
+    bool containerFlag = false; // set by CViewContainer
 };
 
 class CViewContainer : public CView {
@@ -111,24 +109,31 @@ public:
 
     void draw(CDrawContext* context) override;
     // Background, then every view that meets updateRect in order, each clipped to its rectangle.
+    // A dirty view that the update shows only in part is marked for the frame's next idle: its
+    // draw has taken its dirty mark, and the rest of it is still to be drawn.
     void drawRect(CDrawContext* context, const CRect& updateRect) override;
     // The topmost view under the point that takes the mouse gets the click.
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
     bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;
     bool isTypeOf(const char* name) const override;
-    CViewContainer* asContainer() override { return this; }
 
     // The topmost view under where that takes the mouse, looking into nested containers.
     CView* getViewAt(const CPoint& where) const;
-    // Marks what each dirty view changes in target (invalidChanges) for the frame's next idle and
-    // hands the view to the frame's addDirtyView; a dirty container stands for all of its views.
-    void invalidDirtyViews(const CDrawContext* target) const;
+    // Marks the rectangle of each dirty view for the frame's next idle; a dirty container stands
+    // for all of its views.
+    void invalidDirtyViews() const;
     // The views inside take the same frame.
     void setParentFrame(CFrame* frame) override;
 
 protected:
     void drawBackgroundRect(CDrawContext* context, const CRect& rect);
+    CRect visiblePart(const CView& view) const;
 
     std::vector<CView*> views;
     CColor backgroundColor = kTransparentCColor;
 };
+
+inline CViewContainer* CView::asContainer()
+{
+    return containerFlag ? static_cast<CViewContainer*>(this) : nullptr;
+}

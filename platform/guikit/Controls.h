@@ -135,37 +135,12 @@ public:
 
     void draw(CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;
-    // Nothing, when the label would draw the same as it drew last into target.
-    bool invalidChanges(const CDrawContext* target) override;
-
     // Marks the label dirty when the text changes.
     virtual void setText(const char* text);
     const char* getText() const { return text; }
 
 protected:
     char text[kMaxTextLength + 1] = {};
-
-private:
-    // Everything the label's pixels are drawn from.
-    struct Look {
-        char text[kMaxTextLength + 1];
-        CFont font;
-        long face;
-        long style;
-        CHoriTxtAlign align;
-        CColor fontColor, backColor, frameColor;
-        CBitmap* background;
-        bool transparent;
-        CRect size;
-        bool operator==(const Look& other) const;
-    };
-    void currentLook(Look& look) const;
-    bool looksAsDrawnIn(const CDrawContext* context) const;
-    void rememberDrawing(const CDrawContext* context);
-
-    // What the label last drew whole into the context of serial drawnContext (0: none known).
-    Look drawn = {};
-    unsigned long drawnContext = 0;
 };
 
 // A text display that a click opens for typing (in an edit window over it, while the frame has

@@ -299,6 +299,8 @@ bool CFrame::initFrame(void* parent)
     }
     SetWindowLongA(windowHandle, GWL_USERDATA, reinterpret_cast<LONG>(this));
     gFrameWindows.push_back(windowHandle);
+    // Room for telling what an idle pass changes; without it every redrawn area is copied.
+    changes.reset(size.width(), size.height());
     // As in the kit: a frame with a window is open until the window goes.
     setOpenFlag(true);
     setDropActive(true);

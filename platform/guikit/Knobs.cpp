@@ -18,16 +18,6 @@ const double kRangeAngle = 1.5 * kPi;
 const float kDragSpan = 200.0f;
 const float kFineDragSpan = 800.0f;
 
-void drawImage(CDrawContext* context, CBitmap* bitmap, bool transparent, const CRect& rect, const CPoint& source)
-{
-    if (!bitmap)
-        return;
-    if (transparent)
-        bitmap->drawTransparent(context, rect, source);
-    else
-        bitmap->draw(context, rect, source);
-}
-
 } // namespace
 
 CKnob::CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, CBitmap* handle,
@@ -78,7 +68,7 @@ bool CKnob::isDirty() const
 
 void CKnob::draw(CDrawContext* context)
 {
-    drawImage(context, background, transparencyEnabled, size, offset);
+    guikit::drawKeyedOrPlain(context, background, transparencyEnabled, size, offset);
     drawHandle(context);
     setDirty(false);
 }
@@ -189,7 +179,8 @@ void CAnimKnob::draw(CDrawContext* context)
 {
     const double shown = inverseBitmap ? 1.0 - value : value;
     const long image = static_cast<long>((subPixmaps - 1) * shown + 0.5);
-    drawImage(context, background, transparencyEnabled, size, CPoint(offset.h, offset.v + image * heightOfOneImage));
+    guikit::drawKeyedOrPlain(context, background, transparencyEnabled, size,
+                             CPoint(offset.h, offset.v + image * heightOfOneImage));
     valueToPoint(lastDrawnPoint);
     setDirty(false);
 }
@@ -226,7 +217,8 @@ CHorizontalSwitch::CHorizontalSwitch(const CRect& size, CControlListener* listen
 void CHorizontalSwitch::draw(CDrawContext* context)
 {
     const long image = static_cast<long>((iMaxPositions - 1) * static_cast<double>(value) + 0.5);
-    drawImage(context, background, transparencyEnabled, size, CPoint(offset.h, offset.v + image * heightOfOneImage));
+    guikit::drawKeyedOrPlain(context, background, transparencyEnabled, size,
+                             CPoint(offset.h, offset.v + image * heightOfOneImage));
     setDirty(false);
 }
 

@@ -36,10 +36,7 @@ void CParamDisplay::drawText(CDrawContext* context, const char* text)
     if (!context)
         return;
     if (background) {
-        if (transparencyEnabled)
-            background->drawTransparent(context, size);
-        else
-            background->draw(context, size);
+        guikit::drawKeyedOrPlain(context, background, transparencyEnabled, size);
     } else if (!transparencyEnabled) {
         context->setFillColor(backColor);
         context->fillRect(size);
@@ -79,64 +76,7 @@ void CTextLabel::setText(const char* newText)
 void CTextLabel::draw(CDrawContext* context)
 {
     drawText(context, text);
-    rememberDrawing(context);
     setDirty(false);
-}
-
-bool CTextLabel::Look::operator==(const Look& o) const
-{
-    return std::strcmp(text, o.text) == 0 && font == o.font && face == o.face && style == o.style && align == o.align &&
-           fontColor == o.fontColor && backColor == o.backColor && frameColor == o.frameColor &&
-           background == o.background && transparent == o.transparent && size == o.size;
-}
-
-void CTextLabel::currentLook(Look& look) const
-{
-    std::memcpy(look.text, text, sizeof text);
-    look.font = fontID;
-    look.face = txtFace;
-    look.style = style;
-    look.align = horiAlign;
-    look.fontColor = fontColor;
-    look.backColor = backColor;
-    look.frameColor = frameColor;
-    look.background = background;
-    look.transparent = transparencyEnabled;
-    look.size = size;
-}
-
-bool CTextLabel::looksAsDrawnIn(const CDrawContext* context) const
-{
-    if (!context || drawnContext != context->getSerial())
-        return false;
-    Look now;
-    currentLook(now);
-    return now == drawn;
-}
-
-// What the label drew is known when it drew all of itself, or drew what it had drawn before.
-void CTextLabel::rememberDrawing(const CDrawContext* context)
-{
-    if (!context || looksAsDrawnIn(context))
-        return;
-    CRect clip;
-    context->getClipRect(clip);
-    CRect whole = size;
-    whole.normalize();
-    CRect inside = whole;
-    if (inside.bound(clip) == whole) {
-        currentLook(drawn);
-        drawnContext = context->getSerial();
-    } else if (drawnContext == context->getSerial()) {
-        drawnContext = 0;
-    }
-}
-
-bool CTextLabel::invalidChanges(const CDrawContext* target)
-{
-    if (looksAsDrawnIn(target))
-        return false;
-    return CParamDisplay::invalidChanges(target);
 }
 
 bool CTextLabel::isTypeOf(const char* name) const

@@ -65,36 +65,6 @@ std::vector<long> rowsFrom(long first, long last)
     return rows;
 }
 
-struct AlphaCase {
-    float dr;
-    int high;
-    int mid;
-    int low;
-};
-
-class DrAlphas : public testing::TestWithParam<AlphaCase> {};
-
-TEST_P(DrAlphas, FollowTheBlendTable)
-{
-    const AlphaCase c = GetParam();
-    Canvas canvas;
-    BarPtr bar = solidBar();
-    bar->setValue(0.75f);
-    bar->setLowerValue(0.5f);
-    bar->setDrValue(c.dr);
-    bar->draw(&canvas.context);
-    EXPECT_EQ(bar->high(), c.high);
-    EXPECT_EQ(bar->mid(), c.mid);
-    EXPECT_EQ(bar->low(), c.low);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, DrAlphas,
-                         testing::Values(AlphaCase{16.0f, 255, 0, 0}, AlphaCase{14.0f, 255, 0, 0},
-                                         AlphaCase{13.0f, 169, 85, 0}, AlphaCase{12.5f, 127, 127, 0},
-                                         AlphaCase{11.0f, 0, 255, 0}, AlphaCase{10.0f, 0, 169, 85},
-                                         AlphaCase{9.5f, 0, 127, 127}, AlphaCase{8.0f, 0, 0, 255},
-                                         AlphaCase{-std::numeric_limits<float>::infinity(), 0, 0, 255}));
-
 TEST(DynamicRangeBar, KeepsItsAlphasForANanRangeAndForABlendOutsideZeroToOne)
 {
     Canvas canvas;
@@ -181,7 +151,7 @@ struct ColourCase {
 
 class DrColour : public testing::TestWithParam<ColourCase> {};
 
-TEST_P(DrColour, IsTheThreeStripsBlendedByTheTablesAlphas)
+TEST_P(DrColour, AlphasFollowTheBlendTableAndBlendTheThreeStrips)
 {
     const ColourCase c = GetParam();
     Canvas canvas;
@@ -190,6 +160,9 @@ TEST_P(DrColour, IsTheThreeStripsBlendedByTheTablesAlphas)
     bar->setLowerValue(0.5f);
     bar->setDrValue(c.dr);
     bar->draw(&canvas.context);
+    EXPECT_EQ(bar->high(), c.high);
+    EXPECT_EQ(bar->mid(), c.mid);
+    EXPECT_EQ(bar->low(), c.low);
 
     const CColor expected = blend(blend(blend(kBlackCColor, kGreen, c.high), kAmber, c.mid), kRed, c.low);
     const CColor seen = pixelAt(canvas.context, 20, 300);
@@ -200,9 +173,11 @@ TEST_P(DrColour, IsTheThreeStripsBlendedByTheTablesAlphas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DrColour,
-                         testing::Values(ColourCase{16.0f, 255, 0, 0}, ColourCase{12.5f, 127, 127, 0},
-                                         ColourCase{11.0f, 0, 255, 0}, ColourCase{9.5f, 0, 127, 127},
-                                         ColourCase{8.0f, 0, 0, 255}));
+                         testing::Values(ColourCase{16.0f, 255, 0, 0}, ColourCase{14.0f, 255, 0, 0},
+                                         ColourCase{13.0f, 169, 85, 0}, ColourCase{12.5f, 127, 127, 0},
+                                         ColourCase{11.0f, 0, 255, 0}, ColourCase{10.0f, 0, 169, 85},
+                                         ColourCase{9.5f, 0, 127, 127}, ColourCase{8.0f, 0, 0, 255},
+                                         ColourCase{-std::numeric_limits<float>::infinity(), 0, 0, 255}));
 
 TEST(DynamicRangeBar, WithAMissingStripDrawsNothingAndChangesNothing)
 {

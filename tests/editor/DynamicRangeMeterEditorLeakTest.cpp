@@ -2,6 +2,7 @@
 // objects or memory behind.
 #include "ResourceCounts.h"
 #include "DynamicRangeMeterEditorFixture.h"
+#include "kit/HostWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -54,14 +55,7 @@ protected:
     void SetUp() override
     {
         useProgramBitmaps();
-        host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, DynamicRangeMeterEditor::kWidth,
-                               DynamicRangeMeterEditor::kHeight, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(host, nullptr);
-    }
-    void TearDown() override
-    {
-        if (IsWindow(host))
-            DestroyWindow(host);
+        ASSERT_NE(host.handle(), nullptr);
     }
 
     void pass(EditorProbe& editor, long i)
@@ -72,13 +66,13 @@ protected:
     }
 
     FixedReadingsMeter meter;
-    HWND host = nullptr;
+    HostWindow host{DynamicRangeMeterEditor::kWidth, DynamicRangeMeterEditor::kHeight};
 };
 
 TEST_F(EditorLeaks, AThousandUpdatePassesAllocateNothingAndLeaveNoGdiObjectOrMemoryBehind)
 {
     EditorProbe editor(&meter);
-    editor.open(host);
+    editor.open(host.handle());
     for (long i = 0; i < 4; ++i)
         pass(editor, i);
     const long gdiObjects = gdiObjectCount();
@@ -98,7 +92,7 @@ TEST_F(EditorLeaks, AThousandOpensAndClosesLeaveNoGdiObjectOrMemoryBehind)
 {
     EditorProbe editor(&meter);
     auto cycle = [&](long i) {
-        editor.open(host);
+        editor.open(host.handle());
         pass(editor, i);
         editor.getFrame()->draw();
         editor.close();

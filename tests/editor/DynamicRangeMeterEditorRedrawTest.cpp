@@ -1,7 +1,8 @@
 // The editor's update passes draw only what changes: after each pass of a moving programme the
 // window and the back buffer show what a whole redraw shows.
 #include "DynamicRangeMeterEditorFixture.h"
-#include "GdiHelpers.h"
+#include "kit/Canvas.h"
+#include "kit/HostWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -55,18 +56,6 @@ void programme(long frame, float& left, float& right)
     right = static_cast<float>(r);
 }
 
-// A context's pixels, 0x00RRGGBB, top row first.
-std::vector<uint32_t> pixelsOf(HDC source, long width, long height)
-{
-    guikit::MemoryBitmap copy(width, height);
-    BitBlt(copy.dc(), 0, 0, width, height, source, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::vector<uint32_t> pixels(copy.pixels(), copy.pixels() + width * height);
-    for (uint32_t& p : pixels)
-        p &= 0x00FFFFFF;
-    return pixels;
-}
-
 // The first pixel (of the first `rows` rows) where the two differ, as text; empty when none.
 std::string firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, long width, long rows)
 {
@@ -111,14 +100,7 @@ protected:
     {
         useProgramBitmaps();
         meter.setRateAndBlockSize(static_cast<float>(kRate), kFramesPerPass);
-        host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, DynamicRangeMeterEditor::kWidth,
-                               DynamicRangeMeterEditor::kHeight, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(host, nullptr);
-    }
-    void TearDown() override
-    {
-        if (IsWindow(host))
-            DestroyWindow(host);
+        ASSERT_NE(host.handle(), nullptr);
     }
 
     void play(long pass)
@@ -132,7 +114,7 @@ protected:
     }
 
     DynamicRangeMeter meter{kHostKindRTAS, kLayoutStereo};
-    HWND host = nullptr;
+    HostWindow host{DynamicRangeMeterEditor::kWidth, DynamicRangeMeterEditor::kHeight};
 };
 
 // Two editors on one effect: one drawn by its update passes alone, into its window, the other
@@ -145,7 +127,7 @@ TEST_F(EditorRedraw, AfterEveryUpdatePassTheWindowShowsWhatAWholeRedrawShows)
     const long rowsOnScreen = std::min<long>(height, GetSystemMetrics(SM_CYSCREEN));
     EditorProbe passes(&meter);
     EditorProbe whole(&meter);
-    passes.open(host);
+    passes.open(host.handle());
     whole.open(nullptr);
     CFrame* frame = passes.getFrame();
     ASSERT_NE(frame->getWindowHandle(), nullptr);
@@ -172,9 +154,7 @@ TEST_F(EditorRedraw, AfterEveryUpdatePassTheWindowShowsWhatAWholeRedrawShows)
 
         const std::vector<uint32_t> expected = pixelsOf(reference.getSystemContext(), width, height);
         const std::vector<uint32_t> buffer = pixelsOf(frame->getBackBuffer()->getSystemContext(), width, height);
-        HDC windowDC = GetDC(frame->getWindowHandle());
-        const std::vector<uint32_t> window = pixelsOf(windowDC, width, height);
-        ReleaseDC(frame->getWindowHandle(), windowDC);
+        const std::vector<uint32_t> window = windowPixelsOf(frame->getWindowHandle(), width, height);
         const std::string inBuffer = firstDifference(buffer, expected, width, height);
         const std::string inWindow = firstDifference(window, expected, width, rowsOnScreen);
         ASSERT_EQ(inBuffer, "") << "back buffer after pass " << pass;

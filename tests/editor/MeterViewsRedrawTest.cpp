@@ -1,8 +1,8 @@
-// The meter views in a frame: an update pass repaints only the rows a view's drawing changes,
-// and leaves what a whole redraw shows.
-#include "GdiHelpers.h"
+// The meter views in a frame: an update pass brings to the window only the rows a view's drawing
+// changes, and leaves what a whole redraw shows.
 #include "KitTestSupport.h"
 #include "MeterViews.h"
+#include "kit/HostWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,18 @@
 namespace {
 
 constexpr CColor kScribble = {1, 2, 3, 255};
+constexpr long kWidth = 60;
+constexpr long kHeight = 640;
 
-// A frame with a patterned background, so that every repainted pixel can be told.
+// A frame with a patterned background, so that every repainted pixel can be told; in a window of
+// its own, or off screen.
 class MeterFrame {
 public:
-    MeterFrame()
+    explicit MeterFrame(bool inWindow = true)
     {
-        CBitmap* face = makeBitmap(60, 640, [](long x, long y) {
+        gAdapterModuleInstance = GetModuleHandleA(nullptr);
+        frame = new CFrame(CRect(0, 0, kWidth, kHeight), inWindow ? host.handle() : nullptr, nullptr);
+        CBitmap* face = makeBitmap(kWidth, kHeight, [](long x, long y) {
             return CColor{static_cast<unsigned char>(40 + x), static_cast<unsigned char>(y % 200), 90, 255};
         });
         frame->setBackground(face);
@@ -30,6 +35,7 @@ public:
     {
         strip->forget();
         delete frame;
+        gAdapterModuleInstance = nullptr;
     }
 
     template <typename View>
@@ -41,41 +47,45 @@ public:
         return view;
     }
 
-    std::vector<uint32_t> buffer() { return pixelsOf(frame->getBackBuffer()->getSystemContext()); }
+    std::vector<uint32_t> buffer() { return pixelsOf(frame->getBackBuffer()->getSystemContext(), kWidth, kHeight); }
+    std::vector<uint32_t> window() { return windowPixelsOf(frame->getWindowHandle(), kWidth, kHeight); }
 
+    // Brings the window up to date too.
     std::vector<uint32_t> wholeRedraw()
     {
-        COffscreenContext whole(frame, 60, 640, kBlackCColor);
+        COffscreenContext whole(frame, kWidth, kHeight, kBlackCColor);
         frame->draw(&whole);
-        return pixelsOf(whole.getSystemContext());
+        return pixelsOf(whole.getSystemContext(), kWidth, kHeight);
     }
 
-    void scribble(long x, long y) { SetPixel(frame->getBackBuffer()->getSystemContext(), x, y, RGB(1, 2, 3)); }
-    CColor at(long x, long y) { return pixelAt(*frame->getBackBuffer(), x, y); }
-
-    CFrame* frame = new CFrame(CRect(0, 0, 60, 640), nullptr, nullptr);
-    CBitmap* strip;
-
-private:
-    static std::vector<uint32_t> pixelsOf(HDC source)
+    void scribble(long x, long y)
     {
-        guikit::MemoryBitmap copy(60, 640);
-        BitBlt(copy.dc(), 0, 0, 60, 640, source, 0, 0, SRCCOPY);
-        GdiFlush();
-        std::vector<uint32_t> pixels(copy.pixels(), copy.pixels() + 60 * 640);
-        for (uint32_t& p : pixels)
-            p &= 0x00FFFFFF;
-        return pixels;
+        HDC dc = GetDC(frame->getWindowHandle());
+        SetPixel(dc, x, y, RGB(kScribble.red, kScribble.green, kScribble.blue));
+        ReleaseDC(frame->getWindowHandle(), dc);
     }
+    CColor at(long x, long y) { return pixelAt(*frame->getBackBuffer(), x, y); }
+    CColor shownAt(long x, long y)
+    {
+        const uint32_t p = window()[static_cast<size_t>(y * kWidth + x)];
+        return CColor{static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                      static_cast<unsigned char>(p), 255};
+    }
+
+    HostWindow host{kWidth, kHeight};
+    CFrame* frame = nullptr;
+    CBitmap* strip;
 };
 
 // The pixels where the two differ, as "(x, y)" text.
 std::vector<std::string> differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {
     std::vector<std::string> out;
-    for (size_t i = 0; i < a.size(); ++i)
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         if (a[i] != b[i])
-            out.push_back("(" + std::to_string(i % 60) + ", " + std::to_string(i / 60) + ")");
+            out.push_back("(" + std::to_string(i % kWidth) + ", " + std::to_string(i / kWidth) + ")");
+    if (a.size() != b.size())
+        out.push_back("sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()));
     return out;
 }
 
@@ -100,8 +110,8 @@ void PrintTo(const MoveCase& c, std::ostream* out)
 
 class MeterMove : public testing::TestWithParam<MoveCase> {};
 
-// A mark left in a row the move does not change survives the pass: that row is not repainted.
-// Everything else is what a whole redraw shows.
+// A mark left on the window in a row the move does not change survives the pass: that row is not
+// copied to the window again. Everything else is what a whole redraw shows.
 TEST_P(MeterMove, RepaintsOnlyWhatTheMoveChanges)
 {
     const MoveCase c = GetParam();
@@ -118,19 +128,21 @@ TEST_P(MeterMove, RepaintsOnlyWhatTheMoveChanges)
         bar->setDrValue(12.0f);
         view = bar;
     }
+    ASSERT_NE(f.frame->getWindowHandle(), nullptr);
     view->setValue(c.from);
     f.frame->draw();
     view->setValue(c.to);
     f.scribble(30, c.unchangedRow);
     f.frame->idle();
 
-    EXPECT_EQ(f.at(30, c.unchangedRow), kScribble);
+    EXPECT_EQ(f.shownAt(30, c.unchangedRow), kScribble);
     EXPECT_EQ(view->getOldValue(), c.to) << "drawn";
     EXPECT_FALSE(view->isDirty());
-    f.scribble(30, c.unchangedRow);
-    const std::vector<uint32_t> passed = f.buffer();
-    EXPECT_EQ(differences(passed, f.wholeRedraw()),
-              std::vector<std::string>{"(30, " + std::to_string(c.unchangedRow) + ")"});
+    const std::vector<uint32_t> window = f.window();
+    const std::vector<uint32_t> buffer = f.buffer();
+    const std::vector<uint32_t> whole = f.wholeRedraw(); // onto the window too
+    EXPECT_EQ(differences(window, whole), std::vector<std::string>{"(30, " + std::to_string(c.unchangedRow) + ")"});
+    EXPECT_EQ(differences(buffer, whole), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, MeterMove,
@@ -174,5 +186,138 @@ TEST(MeterViewsRedraw, DrBarSeenOnlyInPartThroughAnotherViewsRedrawIsRepaintedWh
     const std::vector<uint32_t> passed = f.buffer();
     EXPECT_EQ(differences(passed, f.wholeRedraw()), std::vector<std::string>{});
 }
+
+} // namespace
+
+namespace {
+
+// Meter views and a label as the editor has them: a bar, a marker and a dynamic-range bar side by
+// side, and a transparent text label below them.
+struct Scene {
+    explicit Scene(bool inWindow) : f(inWindow)
+    {
+        bar = f.add(new CLevelMeter(CRect(0, 20, 20, 502), f.strip, 482, kVertical));
+        marker = f.add(new CLineMeter(CRect(20, 20, 40, 502), f.strip, 482, 2, kVertical));
+        drBar = f.add(new CDynamicRangeMeter(CRect(40, 20, 60, 502), f.strip, f.strip, f.strip, 482, kVertical));
+        drBar->setLowerValue(0.2f);
+        drBar->setDrValue(12.0f);
+        label = new CTextLabel(CRect(0, 510, 60, 528), "-12.5", nullptr, kNoFrame);
+        label->setFont(kNormalFontSmaller);
+        label->setFontColor(kWhiteCColor);
+        label->setBackColor(kGreyCColor);
+        label->setTransparency(true);
+        f.frame->addView(label);
+        bar->setValue(0.8f);
+        marker->setValue(0.2f);
+        drBar->setValue(0.7f);
+        f.frame->draw();
+    }
+
+    MeterFrame f;
+    CLevelMeter* bar;
+    CLineMeter* marker;
+    CDynamicRangeMeter* drBar;
+    CTextLabel* label;
+};
+
+struct PassCase {
+    const char* name;
+    int passes;
+    void (*change)(Scene& scene, int pass); // before each pass, in both scenes
+    CRect hostPaint;                        // painted between the change and the first idle
+    CPoint kept;                            // a pixel no pass copies to the window; (-1, -1): none
+};
+
+void PrintTo(const PassCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UpdatePass : public testing::TestWithParam<PassCase> {};
+
+// One scene has its idle passes in a window, the other is redrawn whole after each change: the
+// window and the back buffer show after every pass what the whole redraw shows.
+TEST_P(UpdatePass, LeavesTheWindowAsAWholeRedrawWouldPaintIt)
+{
+    const PassCase c = GetParam();
+    Scene passes(true);
+    Scene whole(false);
+    ASSERT_NE(passes.f.frame->getWindowHandle(), nullptr);
+    for (int pass = 0; pass < c.passes; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        c.change(passes, pass);
+        c.change(whole, pass);
+        if (pass == 0 && !c.hostPaint.isEmpty()) {
+            CDrawContext paint(passes.f.frame, nullptr, passes.f.host.handle());
+            passes.f.frame->drawRect(&paint, c.hostPaint);
+        }
+        if (c.kept.h >= 0)
+            passes.f.scribble(c.kept.h, c.kept.v);
+        passes.f.frame->idle();
+        whole.f.frame->draw();
+
+        const std::vector<uint32_t> expected = whole.f.buffer();
+        std::vector<std::string> kept;
+        if (c.kept.h >= 0) {
+            EXPECT_EQ(passes.f.shownAt(c.kept.h, c.kept.v), kScribble);
+            kept.push_back("(" + std::to_string(c.kept.h) + ", " + std::to_string(c.kept.v) + ")");
+        }
+        EXPECT_EQ(differences(passes.f.window(), expected), kept);
+        EXPECT_EQ(differences(passes.f.buffer(), expected), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, UpdatePass,
+    testing::Values(
+        // The paint draws the bar, the marker and the label in part, which takes their dirty marks.
+        PassCase{"HostPaintOfPartBeforeTheIdle", 2,
+                 [](Scene& s, int pass) {
+                     if (pass > 0)
+                         return;
+                     s.bar->setValue(0.3f);
+                     s.marker->setValue(0.9f);
+                     s.label->setText("-3.0");
+                 },
+                 CRect(0, 300, 60, 520), CPoint(-1, -1)},
+        // A programme above full scale: values beyond the maximum, clamped by every draw.
+        PassCase{"LevelsAboveFullScale", 3,
+                 [](Scene& s, int pass) {
+                     s.bar->setValue(1.5f);
+                     s.marker->setValue(1.5f);
+                     s.drBar->setValue(1.5f);
+                     s.drBar->setLowerValue(0.2f + 0.1f * static_cast<float>(pass));
+                 },
+                 CRect(), CPoint(-1, -1)},
+        // Hidden, as in the other Link layout, the bar is not drawn, so its shown value does not
+        // fall; shown again, it falls by one step.
+        PassCase{"HiddenViewIsNotDrawn", 4,
+                 [](Scene& s, int pass) {
+                     s.bar->setDecay(0.1f);
+                     s.bar->setValue(0.3f);
+                     if (pass == 0)
+                         s.bar->setViewSize(CRect(0, 0, 0, 0));
+                     if (pass == 3)
+                         s.bar->setViewSize(CRect(0, 20, 20, 502));
+                 },
+                 CRect(), CPoint(-1, -1)},
+        // Grown over their old rectangles without marking them, then changed.
+        PassCase{"MovedWithoutInvalidation", 1,
+                 [](Scene& s, int) {
+                     s.marker->setViewSize(CRect(20, 10, 40, 502), false);
+                     s.marker->setValue(0.5f);
+                     s.label->setViewSize(CRect(0, 508, 60, 530), false);
+                     s.label->setText("-1.0");
+                 },
+                 CRect(), CPoint(-1, -1)},
+        // The host's highlight: the same text in another colour.
+        PassCase{"LabelFontColourChanges", 1,
+                 [](Scene& s, int) {
+                     s.label->setFontColor(CColor{255, 0, 0, 255});
+                 },
+                 CRect(), CPoint(-1, -1)},
+        // Marked dirty with nothing changed: none of it is copied to the window.
+        PassCase{"UnchangedDirtyLabel", 1, [](Scene& s, int) { s.label->setDirty(); }, CRect(), CPoint(30, 519)}),
+    [](const testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -318,6 +318,93 @@ TEST(MeterViews, EveryStepOfA482PixelStripLandsOnTheRowOfItsNumber)
     }
 }
 
+enum class Edge {
+    BarTop,
+    MarkerRow,
+    DrBarTop,
+    DrBarBottom,
+    HorizontalBarEnd,
+    HorizontalMarkerColumn
+};
+
+struct HalfStepCase {
+    const char* name;
+    Edge edge;
+    float shown;   // one float short of a half step, counted the way the view counts its steps
+    long expected; // the edge's row or column in the context
+};
+
+void PrintTo(const HalfStepCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HalfStep : public testing::TestWithParam<HalfStepCase> {};
+
+// The view whose edge the case reads, drawn straight with decay 1; the caller releases it.
+CControl* viewOf(const HalfStepCase& c, CBitmap* column, CBitmap* row)
+{
+    const CRect vertical(10, 20, 30, 502);
+    const CRect horizontal(0, 540, 482, 560);
+    switch (c.edge) {
+    case Edge::BarTop:
+        return straight(new CLevelMeter(vertical, column, 482, kVertical)).release();
+    case Edge::MarkerRow:
+        return straight(new CLineMeter(vertical, column, 482, 1, kVertical)).release();
+    case Edge::HorizontalBarEnd:
+        return straight(new CLevelMeter(horizontal, row, 482, kHorizontal)).release();
+    case Edge::HorizontalMarkerColumn:
+        return straight(new CLineMeter(horizontal, row, 482, 1, kHorizontal)).release();
+    default:
+        break;
+    }
+    auto* bar = new CDynamicRangeMeter(vertical, column, column, column, 482, kVertical);
+    bar->setDrValue(20.0f);
+    bar->setLowerValue(c.edge == Edge::DrBarBottom ? c.shown : 0.0f);
+    return straight(bar).release();
+}
+
+// Computed in double, the step of each such value is one less, and its edge a row (column) off.
+TEST_P(HalfStep, ShownValueJustShortOfAHalfStepLandsOnTheRowOfItsFloatStep)
+{
+    const HalfStepCase c = GetParam();
+    CBitmap* column = makeBitmap(20, 482, [](long, long y) { return rowCode(y); });
+    CBitmap* row = makeBitmap(482, 20, [](long x, long) { return columnCode(x); });
+    CControl* view = viewOf(c, column, row);
+    column->forget();
+    row->forget();
+    BlackCanvas canvas(500, 620);
+    view->setValue(c.edge == Edge::DrBarBottom ? 1.0f : c.shown);
+    view->draw(&canvas.context);
+    view->forget();
+
+    const std::vector<long> rows = canvas.litRows(15);
+    const std::vector<long> columns = canvas.litColumns(550);
+    const bool across = c.edge == Edge::HorizontalBarEnd || c.edge == Edge::HorizontalMarkerColumn;
+    if (c.edge == Edge::BarTop && c.expected == 502) {
+        EXPECT_TRUE(rows.empty());
+        return;
+    }
+    ASSERT_FALSE(across ? columns.empty() : rows.empty());
+    long edge = across ? columns.front() : rows.front();
+    if (c.edge == Edge::DrBarBottom)
+        edge = rows.back() + 1;
+    else if (c.edge == Edge::HorizontalBarEnd)
+        edge = columns.back() + 1;
+    EXPECT_EQ(edge, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeterViews, HalfStep,
+    testing::Values(HalfStepCase{"BarMiddle", Edge::BarTop, 0x1.04c7b4p-1f, 20 + 237},
+                    HalfStepCase{"BarBottomStep", Edge::BarTop, 0x1.0fef02p-10f, 502}, // nothing drawn
+                    HalfStepCase{"Marker", Edge::MarkerRow, 0x1.9076fap-2f, 20 + 294},
+                    HalfStepCase{"DrBarTop", Edge::DrBarTop, 0x1.1fde04p-2f, 20 + 347},
+                    HalfStepCase{"DrBarBottom", Edge::DrBarBottom, 0x1.582a7ep-4f, 20 + 442},
+                    HalfStepCase{"HorizontalBar", Edge::HorizontalBarEnd, 0x1.fef01p-2f, 241},
+                    HalfStepCase{"HorizontalMarker", Edge::HorizontalMarkerColumn, 0x1.832fccp-1f, 364}),
+    [](const testing::TestParamInfo<HalfStepCase>& info) { return std::string(info.param.name); });
+
 TEST(MeterViews, AnswerTheirOwnClassNameAndTheKitsCaseSensitively)
 {
     LevelMeterPtr level(new CLevelMeter(CRect(0, 0, 10, 10), nullptr, 10, kVertical), release);

@@ -1,5 +1,6 @@
 #include "ResourceCounts.h"
 #include "KitFixtures.h"
+#include "kit/HostWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -149,17 +150,19 @@ INSTANTIATE_TEST_SUITE_P(Frame, OverlappingRedraw,
                          ::testing::Values(OverlapCase{"dirty", false}, OverlapCase{"moved", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A view that names the parts of it that its next draw changes.
+// A view that fills its rectangle with one colour and its parts with another.
 class PartsView : public PaintView {
 public:
     using PaintView::PaintView;
-    bool invalidChanges(const CDrawContext*) override
+    void draw(CDrawContext* context) override
     {
+        PaintView::draw(context);
+        context->setFillColor(CColor{GetRValue(partColour), GetGValue(partColour), GetBValue(partColour), 255});
         for (const CRect& part : parts)
-            getFrame()->invalidRect(part);
-        return !parts.empty();
+            context->fillRect(part);
     }
     std::vector<CRect> parts;
+    COLORREF partColour = kRed;
 };
 
 long drawsOf(const std::vector<std::string>& log, const std::string& name)
@@ -167,52 +170,96 @@ long drawsOf(const std::vector<std::string>& log, const std::string& name)
     return static_cast<long>(std::count(log.begin(), log.end(), name));
 }
 
-TEST_F(FrameTest, DirtyViewChangingSeveralPartsIsDrawnOnceAndRepaintsOnlyAroundThem)
+// The frame of FrameTest in a window: marks made on the window show what an idle pass copies
+// there.
+class FrameInWindow : public ::testing::Test {
+protected:
+    FrameInWindow()
+    {
+        gAdapterModuleInstance = GetModuleHandleA(nullptr);
+        frame = new CFrame(CRect(0, 0, 40, 40), host.handle(), nullptr);
+        auto* blue = new CBitmap(makeSolidBitmap(40, 40, kBlue));
+        frame->setBackground(blue);
+        blue->forget();
+        a = new PaintView(CRect(5, 5, 15, 15), kRed, "A", &log);
+        frame->addView(a);
+        frame->draw();
+    }
+    ~FrameInWindow() override
+    {
+        delete frame;
+        gAdapterModuleInstance = nullptr;
+    }
+
+    template <typename View>
+    View* add(View* view)
+    {
+        frame->addView(view);
+        frame->idle();
+        log.clear();
+        return view;
+    }
+    void mark(long x, long y)
+    {
+        HDC dc = GetDC(frame->getWindowHandle());
+        SetPixel(dc, x, y, kBlack);
+        ReleaseDC(frame->getWindowHandle(), dc);
+    }
+    COLORREF shown(long x, long y)
+    {
+        HDC dc = GetDC(frame->getWindowHandle());
+        const COLORREF colour = GetPixel(dc, x, y);
+        ReleaseDC(frame->getWindowHandle(), dc);
+        return colour;
+    }
+
+    HostWindow host{40, 40};
+    std::vector<std::string> log;
+    CFrame* frame = nullptr;
+    PaintView* a = nullptr;
+};
+
+TEST_F(FrameInWindow, DirtyViewChangingSeveralPartsIsDrawnOnceAndRepaintsOnlyAroundThem)
 {
-    auto* tall = new PartsView(CRect(22, 0, 28, 40), kGreen, "T", &log);
-    frame.addView(tall);
-    frame.idle();
-    log.clear();
-    // Marks in the buffer show what the pass repaints.
-    SetPixel(frame.getBackBuffer()->getSystemContext(), 25, 1, kBlack);
-    SetPixel(frame.getBackBuffer()->getSystemContext(), 25, 38, kBlack);
-    SetPixel(frame.getBackBuffer()->getSystemContext(), 2, 38, kBlack);
+    ASSERT_NE(frame->getWindowHandle(), nullptr);
+    auto* tall = add(new PartsView(CRect(22, 0, 28, 40), kGreen, "T", &log));
+    mark(25, 1);
+    mark(25, 38);
+    mark(25, 20);
+    mark(2, 38);
     tall->parts = {CRect(22, 0, 28, 3), CRect(22, 36, 28, 40)};
     tall->setDirty();
     a->setDirty();
-    frame.idle();
+    frame->idle();
     EXPECT_EQ(drawsOf(log, "T"), 1);
     EXPECT_EQ(drawsOf(log, "A"), 1);
-    EXPECT_EQ(framePixel(frame, 25, 1), kGreen);
-    EXPECT_EQ(framePixel(frame, 25, 38), kGreen);
-    EXPECT_EQ(framePixel(frame, 2, 38), kBlack); // outside every part: left alone
+    EXPECT_EQ(shown(25, 1), kRed);
+    EXPECT_EQ(shown(25, 38), kRed);
+    EXPECT_EQ(shown(25, 20), kBlack); // redrawn as it was: left alone
+    EXPECT_EQ(shown(2, 38), kBlack);  // outside every part
+    EXPECT_EQ(framePixel(*frame, 25, 20), kGreen);
     EXPECT_FALSE(tall->isDirty());
 }
 
-TEST_F(FrameTest, DirtyViewThatChangesNothingIsDrawnOnceWithNothingPainted)
+TEST_F(FrameInWindow, DirtyViewThatChangesNothingIsDrawnOnceWithNothingPainted)
 {
-    auto* still = new PartsView(CRect(22, 0, 28, 10), kGreen, "S", &log);
-    frame.addView(still);
-    frame.idle();
-    log.clear();
-    SetPixel(frame.getBackBuffer()->getSystemContext(), 24, 5, kBlack);
+    ASSERT_NE(frame->getWindowHandle(), nullptr);
+    auto* still = add(new PaintView(CRect(22, 0, 28, 10), kGreen, "S", &log));
+    mark(24, 5);
     still->setDirty();
-    frame.idle();
+    frame->idle();
     EXPECT_EQ(log, (std::vector<std::string>{"S"}));
     EXPECT_FALSE(still->isDirty());
-    EXPECT_EQ(framePixel(frame, 24, 5), kBlack);
+    EXPECT_EQ(shown(24, 5), kBlack);
 
-    // Where another view's area meets it, it is drawn there, and only there.
-    auto* over = new PaintView(CRect(20, 2, 24, 4), kRed, "O", &log);
-    frame.addView(over);
-    frame.idle();
-    log.clear();
+    // Where another view's area meets it, it is drawn there too, and still paints nothing.
+    auto* over = add(new PaintView(CRect(20, 2, 24, 4), kRed, "O", &log));
     still->setDirty();
     over->setDirty();
-    frame.idle();
+    frame->idle();
     EXPECT_EQ(log, (std::vector<std::string>{"S", "O"}));
-    EXPECT_EQ(framePixel(frame, 24, 5), kBlack);
-    EXPECT_EQ(framePixel(frame, 23, 3), kRed);
+    EXPECT_EQ(shown(24, 5), kBlack);
+    EXPECT_EQ(shown(23, 3), kRed);
 }
 
 // What the buffer held before never shows through a whole redraw, also where no background is

@@ -1,5 +1,7 @@
 #include "Canvas.h"
 
+#include "GdiHelpers.h"
+
 CColor pixelAt(CDrawContext& context, long x, long y)
 {
     GdiFlush();
@@ -10,6 +12,25 @@ CColor pixelAt(CDrawContext& context, long x, long y)
 bool isBlack(const CColor& color)
 {
     return color.red == 0 && color.green == 0 && color.blue == 0;
+}
+
+std::vector<uint32_t> pixelsOf(HDC source, long width, long height)
+{
+    guikit::MemoryBitmap copy(width, height);
+    BitBlt(copy.dc(), 0, 0, width, height, source, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<uint32_t> pixels(copy.pixels(), copy.pixels() + width * height);
+    for (uint32_t& p : pixels)
+        p &= 0x00FFFFFF;
+    return pixels;
+}
+
+std::vector<uint32_t> windowPixelsOf(HWND window, long width, long height)
+{
+    HDC dc = GetDC(window);
+    std::vector<uint32_t> pixels = pixelsOf(dc, width, height);
+    ReleaseDC(window, dc);
+    return pixels;
 }
 
 namespace {
