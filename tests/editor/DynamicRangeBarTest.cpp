@@ -126,12 +126,14 @@ TEST_P(DrSpan, IsClippedToTheViewAndEmptyWhenTheLowerEndIsAboveOrNotFinite)
     EXPECT_EQ(canvas.litRows(20), c.first < 0 ? std::vector<long>{} : rowsFrom(c.first, c.last));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Ends, DrSpan,
                          testing::Values(SpanCase{0.5f, 0.75f, -1, 0},    // lower above the top
                                          SpanCase{1.0f, 0.0f, 126, 607},  // q = 482: the view's bottom
                                          SpanCase{0.5f, -0.5f, 367, 607}, // below the floor: clipped
                                          SpanCase{0.5f, -std::numeric_limits<float>::infinity(), -1, 0},
                                          SpanCase{0.5f, std::nanf(""), -1, 0}));
+// clang-format on
 
 // alpha / 255 of the strip over what lies beneath, strip after strip.
 CColor blend(CColor under, CColor over, int alpha)
@@ -172,12 +174,18 @@ TEST_P(DrColour, AlphasFollowTheBlendTableAndBlendTheThreeStrips)
     EXPECT_NEAR(seen.blue, expected.blue, 2) << c.dr;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, DrColour,
-                         testing::Values(ColourCase{16.0f, 255, 0, 0}, ColourCase{14.0f, 255, 0, 0},
-                                         ColourCase{13.0f, 169, 85, 0}, ColourCase{12.5f, 127, 127, 0},
-                                         ColourCase{11.0f, 0, 255, 0}, ColourCase{10.0f, 0, 169, 85},
-                                         ColourCase{9.5f, 0, 127, 127}, ColourCase{8.0f, 0, 0, 255},
+                         testing::Values(ColourCase{16.0f, 255, 0, 0},
+                                         ColourCase{14.0f, 255, 0, 0},
+                                         ColourCase{13.0f, 169, 85, 0},
+                                         ColourCase{12.5f, 127, 127, 0},
+                                         ColourCase{11.0f, 0, 255, 0},
+                                         ColourCase{10.0f, 0, 169, 85},
+                                         ColourCase{9.5f, 0, 127, 127},
+                                         ColourCase{8.0f, 0, 0, 255},
                                          ColourCase{-std::numeric_limits<float>::infinity(), 0, 0, 255}));
+// clang-format on
 
 TEST(DynamicRangeBar, WithAMissingStripDrawsNothingAndChangesNothing)
 {

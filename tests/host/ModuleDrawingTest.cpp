@@ -224,6 +224,7 @@ TEST_F(ModuleDrawingTest, AClipSetWhileOffIsTheDCsOnceDrawingIsOnOrTheModuleRead
     auto setClip = reinterpret_cast<SetClipEntry>(reinterpret_cast<void*>(GetProcAddress(module, "SetClip")));
     auto clipBox = reinterpret_cast<ClipBoxEntry>(reinterpret_cast<void*>(GetProcAddress(module, "ClipBox")));
     ASSERT_TRUE(setClip && clipBox);
+    // clang-format off
     const std::vector<std::vector<RECT>> cases = {
         {},                                        // no clip
         {{20, 30, 90, 100}},                       // a rectangle
@@ -233,6 +234,7 @@ TEST_F(ModuleDrawingTest, AClipSetWhileOffIsTheDCsOnceDrawingIsOnOrTheModuleRead
         {{90, 100, 20, 30}},                       // corners swapped
         {{-10, -10, 500, 500}, {30, 40, 30, 90}, {0, 0, 60, 60}},
     };
+    // clang-format on
     for (const std::vector<RECT>& areas : cases) {
         const int count = static_cast<int>(areas.size());
         Canvas reference;
