@@ -20,10 +20,12 @@ fail() {  # status, message
 # The audio file: the one argument that is neither an option nor an option's value.
 input=""
 live=0
+output_index=""
 args=("$@")
 for ((k = 0; k < ${#args[@]}; k++)); do
   case "${args[k]}" in
-    -o|--output|--at|--block|--module) k=$((k + 1)) ;;
+    -o|--output) output_index=$((k + 1)) k=$((k + 1)) ;;
+    --at|--block|--module) k=$((k + 1)) ;;
     --live) live=1 ;;
     -*) ;;
     *) [ -z "$input" ] && input_index=$k && input=${args[k]} ;;
@@ -216,13 +218,59 @@ convert_input() {
 
 work=""
 trap '[ -n "$work" ] && rm -rf "$work"' EXIT
+make_work() {
+  [ -n "$work" ] && return
+  work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX") || fail 2 "no temporary folder could be made in ${TMPDIR:-/tmp}"
+}
+
+# A picture path that Windows cannot hold is written under a plain name in the wrapper's folder,
+# then moved to the user's: the meter's pictures are that path, or it with "-<time>s" before its
+# extension.
+output=""
+if [ -n "$output_index" ] && [ "$output_index" -lt ${#args[@]} ]; then
+  output=${args[output_index]}
+  if [[ $output == /* ]]; then absolute=$output; else absolute=$PWD/$output; fi
+  if [ -n "$output" ] && { ! [[ $output =~ ^[A-Za-z0-9\ ._,+()/~-]+$ ]] || [ ${#absolute} -gt 200 ]; }; then
+    # As the meter itself does, before any audio is played.
+    folder=$(dirname -- "$output")
+    [ -d "$folder" ] && [ -w "$folder" ] || fail 6 "the picture could not be written to '$output'"
+    make_work
+    mkdir "$work/pictures"
+    output_name=${output##*/}
+    if [[ $output_name == *.* ]]; then
+      output_stem=${output%.*} output_extension=.${output_name##*.}
+    else
+      output_stem=$output output_extension=""
+    fi
+    [[ $output_extension =~ ^(\.[A-Za-z0-9]{1,10})?$ ]] && meter_extension=$output_extension || meter_extension=.png
+    meter_stem="$work/pictures/picture"
+    args[output_index]=$meter_stem$meter_extension
+  fi
+fi
+
+# Moves the pictures the meter wrote under its plain name to the user's path.
+move_pictures() {
+  local picture time destination
+  for picture in "$work/pictures"/*; do
+    [ -e "$picture" ] || continue
+    time=${picture#"$meter_stem"}
+    time=${time%"$meter_extension"}
+    destination=$output_stem$time$output_extension
+    if ! mv -f -- "$picture" "$destination" 2>/dev/null; then
+      echo "ksmeter: the picture could not be written to '$destination'" >&2
+      status=6
+    fi
+  done
+}
+
 converted=""
 converter=""
 whole_wav=0
+meter_input=""
 if [ -n "$input" ]; then
   # A pipe or a device would hold the meter up until something writes to it.
   [ -e "$input" ] && [ ! -f "$input" ] && [ ! -d "$input" ] && fail 3 "'$input' does not exist or is not a file"
-  work=$(mktemp -d "${TMPDIR:-/tmp}/ksmeter.XXXXXX") || fail 2 "no temporary folder could be made in ${TMPDIR:-/tmp}"
+  make_work
   if [[ $input == /* ]]; then source=$input; else source=$PWD/$input; fi
   # The meter reads the file through a link of a plain name, which Windows can always open: the
   # user's own where it is one, for the live window's title.
@@ -254,7 +302,7 @@ if [ -n "$input" ]; then
   args[input_index]=$meter_input
 fi
 
-if [ -z "$input" ]; then
+if [ -z "$input" ] && [ -z "${meter_stem:-}" ]; then
   exec wine "$bin/ksmeter.exe" "${args[@]}"
 fi
 # Messages name the user's file, not the meter's name for it, and describe the user's file, not
@@ -269,14 +317,21 @@ if [ -n "$converter" ]; then
 fi
 end_line="ksmeter-wrapper-end-$$-$RANDOM$RANDOM"
 name_the_input() {
-  FROM=$meter_input TO=$input END=$end_line WORDS=$described TOOL=$converter awk '$0 == ENVIRON["END"] { exit }
-  {
-    out = ""; rest = $0
-    while ((i = index(rest, ENVIRON["FROM"])) > 0) {
-      out = out substr(rest, 1, i - 1) ENVIRON["TO"]
-      rest = substr(rest, i + length(ENVIRON["FROM"]))
+  FROM=$meter_input TO=$input PICTURE_FROM=${meter_stem:-} PICTURE_TO=${output_stem:-} END=$end_line \
+    WORDS=$described TOOL=$converter awk '
+  function swap(text, from, to,    out, i) {
+    if (from == "")
+      return text
+    out = ""
+    while ((i = index(text, from)) > 0) {
+      out = out substr(text, 1, i - 1) to
+      text = substr(text, i + length(from))
     }
-    line = out rest
+    return out text
+  }
+  $0 == ENVIRON["END"] { exit }
+  {
+    line = swap(swap($0, ENVIRON["FROM"], ENVIRON["TO"]), ENVIRON["PICTURE_FROM"], ENVIRON["PICTURE_TO"])
     if (ENVIRON["TOOL"] != "" && line ~ /^Metered / && match(line, / 32-bit float, [0-9]+ Hz/)) {
       hz = substr(line, RSTART + 15, RLENGTH - 15)
       line = substr(line, 1, RSTART) ENVIRON["WORDS"] ", " hz " (read by " ENVIRON["TOOL"] ")" \
@@ -291,6 +346,7 @@ exec 4> >(name_the_input >&2)
 err_filter=$!
 wine "$bin/ksmeter.exe" "${args[@]}" >&3 2>&4 3>&- 4>&-
 status=$?
+[ -n "${meter_stem:-}" ] && [ "$status" = 0 ] && move_pictures 2>&4
 printf '%s\n' "$end_line" >&3
 printf '%s\n' "$end_line" >&4
 exec 3>&- 4>&-

@@ -135,6 +135,16 @@ for name in "日本.wav" "Ωmega.wav" 'a"b|c*?<>\d.wav' $'tab\there.wav' $'new\n
   cp "$work/plain.wav" "$work/$name"
   expect "the name $name" 0 "Metered 0.2 s" "$bin/ksmeter" -o "$work/name.png" "$work/$name"
 done
+# Pictures under such names, the timed one's too, written where and as the user named them.
+for name in "日本" 'a"b|c*?<>\d' $'new\nline' "${long#"$work/"}/picture"; do
+  expect "the picture $name" 0 "Picture: $work/$name-0.1s.png" \
+    "$bin/ksmeter" -o "$work/$name.png" --at 0.1 "$work/plain.wav"
+  [ -s "$work/$name.png" ] && [ -s "$work/$name-0.1s.png" ] ||
+    { echo "FAILED: the pictures of $name are not where they were named"; failures=$((failures + 1)); }
+done
+expect "a picture in no folder is refused before metering" 6 \
+  "the picture could not be written to '$work/nowhere/日本.png'" \
+  "$bin/ksmeter" -o "$work/nowhere/日本.png" "$work/plain.wav"
 head -c 30 "$work/plain.wav" > "$work/cut-café.wav"
 expect "a name is printed as it was typed" 4 "'$work/cut-café.wav' is truncated" \
   "$bin/ksmeter" -o "$work/cafe.png" "$work/cut-café.wav"
