@@ -3,11 +3,11 @@
 #   cmake/wine-session.sh [--server] COMMAND...
 # The first window of a run starts Wine's desktop process, which inherits that program's output
 # and holds it open until a second after the run's last window closes: whoever reads the output
-# (ctest, a pipe) waits for it. So the desktop is started here with its output nowhere, and kept
-# up by a program that only waits for its input, since a desktop lives while any program of the
-# prefix runs.
-# --server also keeps Wine's server up for the run (each of many programs would otherwise wait
-# for it) and stops it afterwards; for one program that costs more than it saves.
+# (ctest, a pipe) waits for it. So the desktop is started here with its output nowhere.
+# --server is for a run of many programs: it also keeps Wine's server up (each program would
+# otherwise wait for it) and stops it afterwards, and keeps the desktop up between programs with
+# one that only waits for its input, since a desktop lives while any program of the prefix runs.
+# For one program that costs more than it saves.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$top/build/wine}
@@ -19,13 +19,14 @@ if [ "${1:-}" = "--server" ]; then
   shift
 fi
 
+keeper=""
 if [ "$server" = 1 ]; then
   wineserver -p
   # Its services start once here; the desktop it starts has its output nowhere too.
   wine wineboot </dev/null >/dev/null 2>&1
+  exec 9> >(exec wine cmd.exe /c "set /p wait=" >/dev/null 2>&1)
+  keeper=$!
 fi
-exec 9> >(exec wine cmd.exe /c "set /p wait=" >/dev/null 2>&1)
-keeper=$!
 # Exits at once when a desktop is up already.
 wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
 desktop=$!
@@ -33,7 +34,11 @@ desktop=$!
 "$@"
 status=$?
 
-exec 9>&-
-kill "$keeper" "$desktop" 2>/dev/null
-[ "$server" = 1 ] && wineserver -k
+if [ "$server" = 1 ]; then
+  exec 9>&-
+  kill "$keeper" "$desktop" 2>/dev/null
+  wineserver -k
+else
+  kill "$desktop" 2>/dev/null
+fi
 exit "$status"

@@ -159,11 +159,16 @@ bool WavReader::ReadWhole(void* bytes, DWORD count)
     return true;
 }
 
-bool WavReader::ReadAt(std::int64_t offset, void* bytes, DWORD count)
+bool WavReader::SeekTo(std::int64_t offset)
 {
     LARGE_INTEGER at = {};
     at.QuadPart = offset;
-    return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ReadWhole(bytes, count);
+    return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+}
+
+bool WavReader::ReadAt(std::int64_t offset, void* bytes, DWORD count)
+{
+    return SeekTo(offset) && ReadWhole(bytes, count);
 }
 
 WavStatus WavReader::Open(const std::string& filePath)
@@ -188,9 +193,7 @@ WavStatus WavReader::Open(const std::string& filePath)
         status = ReadFormat(format, data, size.QuadPart);
     if (status != WavStatus::Opened)
         return status;
-    LARGE_INTEGER at = {};
-    at.QuadPart = data.body;
-    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN))
+    if (!SeekTo(data.body))
         return Fail(WavStatus::Truncated, "could not be read");
     piece.resize(static_cast<size_t>(std::min<std::int64_t>(frames, kPieceBytes / frameBytes)) * frameBytes);
     return WavStatus::Opened;

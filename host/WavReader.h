@@ -61,6 +61,7 @@ private:
     WavStatus Fail(WavStatus status, const std::string& why);
     WavStatus FailMissing(bool cutShort, bool haveFormat);
     bool ReadWhole(void* bytes, DWORD count);
+    bool SeekTo(std::int64_t offset);
     bool ReadAt(std::int64_t offset, void* bytes, DWORD count);
     WavStatus FindChunks(std::int64_t fileSize, Chunk* format, Chunk* data);
     WavStatus ReadFormat(const Chunk& format, const Chunk& data, std::int64_t fileSize);

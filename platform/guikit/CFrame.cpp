@@ -151,24 +151,18 @@ void CFrame::redrawChanges(const CRect* areas, int count)
         copyToWindow(areas, count);
         return;
     }
-    // The areas do not overlap, so each one's redraw leaves the others' pixels alone.
+    // The areas (as invalidRect keeps them: inside the frame, none empty) do not overlap, so each
+    // one's redraw leaves the others' pixels alone.
     for (int i = 0; i < count; ++i) {
-        CRect a = areas[i];
-        a.normalize().bound(size);
-        if (a.isEmpty())
-            continue;
+        const CRect& a = areas[i];
         BitBlt(changes.dc(), a.left, a.top, a.width(), a.height(), buffer, a.left, a.top, SRCCOPY);
         redrawArea(nullptr, a);
         BitBlt(changes.dc(), a.left, a.top, a.width(), a.height(), buffer, a.left, a.top, SRCINVERT);
     }
     GdiFlush();
     ChangedRuns runs;
-    for (int i = 0; i < count; ++i) {
-        CRect a = areas[i];
-        a.normalize().bound(size);
-        if (!a.isEmpty())
-            findChangedRuns(a, runs);
-    }
+    for (int i = 0; i < count; ++i)
+        findChangedRuns(areas[i], runs);
     copyToWindow(runs.rects, runs.count);
 }
 
